@@ -1,0 +1,7 @@
+#include "geometry/tolerance.h"
+
+namespace tessane {
+
+float PickTolerance = kInitialPickTolerance;
+
+}  // namespace tessane
