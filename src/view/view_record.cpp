@@ -1,0 +1,164 @@
+#include "view/view_record.h"
+
+#include <bit>
+#include <cmath>
+
+#include "view/view_axes.h"
+
+namespace tessane {
+
+namespace {
+
+void PutFloat(std::uint8_t* out, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  out[0] = static_cast<std::uint8_t>(bits);
+  out[1] = static_cast<std::uint8_t>(bits >> 8);
+  out[2] = static_cast<std::uint8_t>(bits >> 16);
+  out[3] = static_cast<std::uint8_t>(bits >> 24);
+}
+
+void PutVector(std::uint8_t* out, const TV3f& v) {
+  PutFloat(out, v.x);
+  PutFloat(out + 4, v.y);
+  PutFloat(out + 8, v.z);
+}
+
+float GetFloat(const std::uint8_t* in) {
+  const std::uint32_t bits = std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) |
+                             (std::uint32_t{in[2]} << 16) | (std::uint32_t{in[3]} << 24);
+  return std::bit_cast<float>(bits);
+}
+
+TV3f GetVector(const std::uint8_t* in) {
+  return {GetFloat(in), GetFloat(in + 4), GetFloat(in + 8)};
+}
+
+// Record offsets.
+constexpr std::size_t kEyeAt = 0;
+constexpr std::size_t kCentreAt = 12;
+constexpr std::size_t kUpAt = 24;
+constexpr std::size_t kRightAt = 36;
+constexpr std::size_t kDirAt = 48;
+constexpr std::size_t kLensLengthAt = 60;
+constexpr std::size_t kDepthRangeAt = 64;
+constexpr std::size_t kNearDistAt = 68;
+constexpr std::size_t kViewFactorAt = 72;
+constexpr std::size_t kScaleAt = 76;
+constexpr std::size_t kParallelAt = 80;
+static_assert(kParallelAt + 1 == kViewBlockSize);
+
+// How far a stored unit vector may stray from the exact value before it is recomputed.
+constexpr double kAxisSlack = 1e-5;
+
+bool PositiveFinite(float v) { return v > 0.0f && std::isfinite(v); }
+
+bool Near(const TV3d& a, const TV3d& b) {
+  return std::fabs(a.x - b.x) <= kAxisSlack && std::fabs(a.y - b.y) <= kAxisSlack &&
+         std::fabs(a.z - b.z) <= kAxisSlack;
+}
+
+}  // namespace
+
+void EncodeViewBlock(const TViewState& state, std::span<std::uint8_t, kViewBlockSize> out) {
+  std::uint8_t* p = out.data();
+  PutVector(p + kEyeAt, state.Eye);
+  PutVector(p + kCentreAt, state.Centre);
+  PutVector(p + kUpAt, state.Up);
+  PutVector(p + kRightAt, state.Right);
+  PutVector(p + kDirAt, state.Dir);
+  PutFloat(p + kLensLengthAt, state.LensLength);
+  PutFloat(p + kDepthRangeAt, state.DepthRange);
+  PutFloat(p + kNearDistAt, state.NearDist);
+  PutFloat(p + kViewFactorAt, state.ViewFactor);
+  PutFloat(p + kScaleAt, state.Scale);
+  p[kParallelAt] = state.Parallel;
+}
+
+TViewBlock EncodeViewBlock(const TViewState& state) {
+  TViewBlock block{};
+  EncodeViewBlock(state, block);
+  return block;
+}
+
+TViewState DecodeViewBlock(std::span<const std::uint8_t, kViewBlockSize> bytes) {
+  const std::uint8_t* p = bytes.data();
+  TViewState s;
+  s.Eye = GetVector(p + kEyeAt);
+  s.Centre = GetVector(p + kCentreAt);
+  s.Up = GetVector(p + kUpAt);
+  s.Right = GetVector(p + kRightAt);
+  s.Dir = GetVector(p + kDirAt);
+  s.LensLength = GetFloat(p + kLensLengthAt);
+  s.DepthRange = GetFloat(p + kDepthRangeAt);
+  s.NearDist = GetFloat(p + kNearDistAt);
+  s.ViewFactor = GetFloat(p + kViewFactorAt);
+  s.Scale = GetFloat(p + kScaleAt);
+  s.Parallel = p[kParallelAt];
+  return s;
+}
+
+bool RepairViewState(TViewState& s) {
+  bool changed = false;
+  if (!IsFinite(s.Eye) || !IsFinite(s.Centre)) {
+    s.Eye = kDefaultEye;
+    s.Centre = kDefaultCentre;
+    s.Up = kDefaultUp;
+    s.Right = kDefaultRight;
+    s.Dir = kDefaultDir;
+    changed = true;
+  }
+
+  // The line of sight: the centre must differ from the eye.
+  TV3d dir;
+  if (!UnitOf(ToDouble(s.Centre) - ToDouble(s.Eye), dir)) {
+    TV3d stored;
+    if (!IsFinite(s.Dir) || !UnitOf(ToDouble(s.Dir), stored)) stored = ToDouble(kDefaultDir);
+    const double distance = Length(ToDouble(kDefaultCentre) - ToDouble(kDefaultEye));
+    s.Centre = ToFloat(ToDouble(s.Eye) + stored * distance);
+    changed = true;
+    if (!UnitOf(ToDouble(s.Centre) - ToDouble(s.Eye), dir)) {
+      // The eye is so far out that 15 m vanish in its rounding: look from the default eye.
+      s.Eye = kDefaultEye;
+      s.Centre = kDefaultCentre;
+      dir = ToDouble(kDefaultDir);
+    }
+  }
+  if (!IsFinite(s.Dir) || !Near(ToDouble(s.Dir), dir)) {
+    s.Dir = ToFloat(dir);
+    changed = true;
+  }
+
+  const TV3d d = ToDouble(s.Dir);
+  const TV3d up = ToDouble(s.Up);
+  if (!IsFinite(s.Up) || std::fabs(Length(up) - 1.0) > kAxisSlack ||
+      std::fabs(Dot(up, d)) > kAxisSlack) {
+    const TV3d right = IsFinite(s.Right) ? ToDouble(s.Right) : TV3d{};
+    s.Up = ToFloat(PerpendicularUp(d, IsFinite(s.Up) ? up : TV3d{}, right));
+    changed = true;
+  }
+  TV3d right;
+  if (!UnitOf(Cross(d, ToDouble(s.Up)), right)) right = ToDouble(kDefaultRight);
+  if (!IsFinite(s.Right) || !Near(ToDouble(s.Right), right)) {
+    s.Right = ToFloat(right);
+    changed = true;
+  }
+
+  auto repair = [&changed](float& value, bool ok, float fallback) {
+    if (!ok) {
+      value = fallback;
+      changed = true;
+    }
+  };
+  repair(s.Scale, PositiveFinite(s.Scale), kDefaultScale);
+  repair(s.DepthRange, PositiveFinite(s.DepthRange), kDefaultDepthRange);
+  repair(s.LensLength, PositiveFinite(s.LensLength), kDefaultLensLength);
+  repair(s.ViewFactor, PositiveFinite(s.ViewFactor), kDefaultViewFactor);
+  repair(s.NearDist, s.NearDist >= 0.0f && std::isfinite(s.NearDist), 0.0f);
+  if (s.Parallel > 1) {
+    s.Parallel = 1;
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace tessane

@@ -1,0 +1,146 @@
+// Zoom extents and align view: the camera fits a point set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "camera_fixture.h"
+
+namespace tessane::testing {
+namespace {
+
+using FitTest = CameraTest;
+
+struct ScreenBox {
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+};
+
+ScreenBox Project(TCameraGL& camera, const TV3fArray& points) {
+  ScreenBox box;
+  for (const TV3f& p : points) {
+    float sx = 0, sy = 0;
+    EXPECT_TRUE(camera.WorldToScreen(p, sx, sy));
+    box.minX = std::min(box.minX, double(sx));
+    box.maxX = std::max(box.maxX, double(sx));
+    box.minY = std::min(box.minY, double(sy));
+    box.maxY = std::max(box.maxY, double(sy));
+  }
+  return box;
+}
+
+// Parallel: the points fill the view on the limiting side, lie inside it on the other, and lie
+// between the near and the far plane; the centre is the middle of their depth.
+TEST_F(FitTest, ZoomExtentsParallel) {
+  listener_.points = {{-5, -2, 0}, {5, 2, 1}, {0, 0, 3}, {1, 1, -1}};
+  cam().ZoomExtents();
+  EXPECT_EQ(cam().ChangeKind(), TCameraChange::ZoomExtents);
+  EXPECT_EQ(cam().Dir(), (TV3f{0, 0, -1}));
+  EXPECT_NEAR(cam().Scale(), 0.2, 1e-6);
+  EXPECT_NEAR(cam().DepthRange(), 54.0, 1e-5);
+  EXPECT_TRUE(Near3(cam().Centre(), {0, 0, 1}, 1e-5));
+  EXPECT_TRUE(AxesOrthonormal(cam()));
+  Frame();
+  const ScreenBox box = Project(cam(), listener_.points);
+  EXPECT_NEAR(box.minX, 0, 1e-2);
+  EXPECT_NEAR(box.maxX, 1000, 1e-2);
+  EXPECT_GE(box.minY, 0);
+  EXPECT_LE(box.maxY, 800);
+  for (const TV3f& p : listener_.points) {
+    const double depth = Dot(p - cam().Eye(), cam().Dir());
+    EXPECT_GT(depth, cam().NearDist());
+    EXPECT_LT(depth, cam().NearDist() + cam().DepthRange());
+  }
+}
+
+// Perspective: a flat point set across the view fills it exactly on the limiting side.
+TEST_F(FitTest, ZoomExtentsPerspective) {
+  cam().SetProjection(false);
+  cam().SetScale(2);
+  Frame();
+  listener_.points = {{-3, -1, 0}, {3, 1, 0}, {0, 0.5f, 0}, {-1, 0.8f, 0}};
+  cam().ZoomExtents();
+  EXPECT_EQ(cam().Dir(), (TV3f{0, 0, -1}));
+  EXPECT_TRUE(AxesOrthonormal(cam()));
+  Frame();
+  const ScreenBox box = Project(cam(), listener_.points);
+  EXPECT_NEAR(box.minX, 0, 5e-2);
+  EXPECT_NEAR(box.maxX, 1000, 5e-2);
+  EXPECT_GT(box.minY, 0);
+  EXPECT_LT(box.maxY, 800);
+  EXPECT_NEAR(cam().DepthRange(), 48.0, 1e-4);  // no depth: 0 + 4 * 12
+}
+
+// No extent across the view (one point twice; in parallel projection also points on one line of
+// sight): nothing divides by zero; the scale stays and the view centres on the points.
+TEST_F(FitTest, ZoomExtentsWithoutExtentKeepsTheScale) {
+  struct Case {
+    const char* name;
+    bool parallel;
+    TV3fArray points;
+    TV3f centre;
+  };
+  const Case cases[] = {
+      {"one point, parallel", true, {{1, 2, 3}, {1, 2, 3}}, {1, 2, 3}},
+      {"one point, perspective", false, {{1, 2, 3}, {1, 2, 3}}, {1, 2, 3}},
+      {"one point far out, parallel",
+       true,
+       {{4000, -3000, 12}, {4000, -3000, 12}},
+       {4000, -3000, 12}},
+      {"line of sight, parallel", true, {{0, 0, 0}, {0, 0, 5}}, {0, 0, 2.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam().ResetDefaults();
+    cam().SetProjection(c.parallel);
+    Frame();
+    const float scale = cam().Scale();
+    listener_.points = c.points;
+    cam().ZoomExtents();
+    EXPECT_EQ(cam().Scale(), scale);
+    EXPECT_TRUE(AxesOrthonormal(cam()));
+    EXPECT_TRUE(Near3(cam().Centre(), c.centre, 1e-3));
+    EXPECT_GT(Dot(c.centre - cam().Eye(), cam().Dir()), 1.0);
+    Frame();
+    EXPECT_TRUE(std::isfinite(PickTolerance));
+    EXPECT_GT(PickTolerance, 0);
+  }
+}
+
+TEST_F(FitTest, ZoomExtentsNeedsTwoPointsFromTheHost) {
+  const TViewBlock before = cam().GetViewBlock();
+  listener_.points = {{5, 5, 5}};
+  cam().ZoomExtents();
+  EXPECT_EQ(cam().GetViewBlock(), before);
+  listener_.points = {{5, 5, 5}, {6, 6, 6}};
+  listener_.answerPoints = false;
+  cam().ZoomExtents();
+  EXPECT_EQ(cam().GetViewBlock(), before);
+  EXPECT_EQ(cam().ChangeKind(), TCameraChange::None);
+}
+
+// Align view: the camera takes the given basis and fits the points, stepping 1 m back from the
+// nearest of them; the depth range stays.
+TEST_F(FitTest, AlignToAWall) {
+  const TV3f wall[] = {{2, -1, 0}, {2, 1, 0}, {2, 1, 2.5f}, {2, -1, 2.5f}};
+  cam().AlignTo(wall, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}});
+  EXPECT_EQ(cam().Dir(), (TV3f{1, 0, 0}));
+  EXPECT_TRUE(Near3(cam().Up(), {0, 0, 1}, 1e-6));
+  EXPECT_TRUE(Near3(cam().Eye(), {1, 0, 1.25f}, 1e-5));
+  EXPECT_TRUE(Near3(cam().Centre(), {2, 0, 1.25f}, 1e-5));
+  EXPECT_NEAR(cam().Scale(), 0.64, 1e-6);
+  EXPECT_EQ(cam().DepthRange(), 30.0f);
+  EXPECT_EQ(cam().ChangeKind(), TCameraChange::Changed);
+  Frame();
+  const ScreenBox box = Project(cam(), TV3fArray(std::begin(wall), std::end(wall)));
+  EXPECT_NEAR(box.minY, 0, 1e-2);
+  EXPECT_NEAR(box.maxY, 800, 1e-2);
+  EXPECT_NEAR(box.minX, 180, 1e-2);  // 2 m of 3.125 m across 1000 pixels, centred
+  EXPECT_NEAR(box.maxX, 820, 1e-2);
+
+  const TViewBlock before = cam().GetViewBlock();
+  cam().AlignTo(std::span<const TV3f>(wall, 1), {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+  EXPECT_EQ(cam().GetViewBlock(), before);
+}
+
+}  // namespace
+}  // namespace tessane::testing
