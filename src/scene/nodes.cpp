@@ -1,0 +1,256 @@
+#include "scene/nodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "geometry/matrices.h"
+#include "scene/lines.h"
+
+namespace tessane {
+
+// ---- TNodeUsers ----
+
+struct TNodeUsers::Block {
+  std::uint32_t count;
+  std::uint32_t capacity;
+  TLineGL** items() { return reinterpret_cast<TLineGL**>(this + 1); }
+
+  static Block* Make(std::uint32_t capacity) {
+    void* raw = ::operator new(sizeof(Block) + capacity * sizeof(TLineGL*));
+    auto* b = static_cast<Block*>(raw);
+    b->count = 0;
+    b->capacity = capacity;
+    return b;
+  }
+  static void Free(Block* b) { ::operator delete(static_cast<void*>(b)); }
+};
+static_assert(sizeof(TNodeUsers) == 8);
+static_assert(alignof(TLineGL*) >= 2, "the low bit of a line pointer must be free");
+
+TNodeUsers::~TNodeUsers() { Clear(); }
+
+void TNodeUsers::Clear() {
+  if (bits_ & 1u) Block::Free(block());
+  bits_ = 0;
+}
+
+std::uint32_t TNodeUsers::Count() const {
+  if (bits_ == 0) return 0;
+  if ((bits_ & 1u) == 0) return 1;
+  return block()->count;
+}
+
+TLineGL* TNodeUsers::At(std::uint32_t i) const {
+  if ((bits_ & 1u) == 0) return reinterpret_cast<TLineGL*>(bits_);
+  return block()->items()[i];
+}
+
+void TNodeUsers::Add(TLineGL* line) {
+  if (bits_ == 0) {
+    bits_ = reinterpret_cast<std::uintptr_t>(line);
+    return;
+  }
+  if ((bits_ & 1u) == 0) {
+    Block* b = Block::Make(4);
+    b->items()[0] = reinterpret_cast<TLineGL*>(bits_);
+    b->items()[1] = line;
+    b->count = 2;
+    bits_ = reinterpret_cast<std::uintptr_t>(b) | 1u;
+    return;
+  }
+  Block* b = block();
+  if (b->count == b->capacity) {
+    Block* grown = Block::Make(b->capacity * 2);
+    std::memcpy(grown->items(), b->items(), b->count * sizeof(TLineGL*));
+    grown->count = b->count;
+    Block::Free(b);
+    b = grown;
+    bits_ = reinterpret_cast<std::uintptr_t>(b) | 1u;
+  }
+  b->items()[b->count++] = line;
+}
+
+bool TNodeUsers::RemoveOne(TLineGL* line) {
+  if (bits_ == 0) return false;
+  if ((bits_ & 1u) == 0) {
+    if (reinterpret_cast<TLineGL*>(bits_) != line) return false;
+    bits_ = 0;
+    return true;
+  }
+  Block* b = block();
+  TLineGL** items = b->items();
+  // The latest entry first: the slot just counted is the likeliest to go.
+  for (std::uint32_t i = b->count; i-- > 0;) {
+    if (items[i] != line) continue;
+    std::memmove(items + i, items + i + 1, (b->count - i - 1) * sizeof(TLineGL*));
+    --b->count;
+    if (b->count == 1) {
+      TLineGL* only = items[0];
+      Block::Free(b);
+      bits_ = reinterpret_cast<std::uintptr_t>(only);
+    } else if (b->count == 0) {
+      Block::Free(b);
+      bits_ = 0;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::size_t TNodeUsers::HeapBytes() const {
+  if ((bits_ & 1u) == 0) return 0;
+  return sizeof(Block) + block()->capacity * sizeof(TLineGL*);
+}
+
+// ---- TVertexGL ----
+
+TVertexGL::TVertexGL() {
+  Kind = okNode;
+  SetNameSilently(TObjectName::Generated(TObjectName::Node, NextNameNumber(254)));
+}
+
+TVertexGL::TVertexGL(const TV3f& position) : position_(position) {
+  Kind = okNode;
+  SetNameSilently(TObjectName::Generated(TObjectName::Node, NextNameNumber(999)));
+}
+
+TVertexGL::~TVertexGL() = default;
+
+void TVertexGL::SetPosition(const TV3f& position) {
+  if (position == position_) return;
+  BeginChange(cfGeometry);
+  position_ = position;
+}
+
+void TVertexGL::SetX(float x) {
+  if (x == position_.x) return;
+  BeginChange(cfGeometry);
+  position_.x = x;
+}
+
+void TVertexGL::SetY(float y) {
+  if (y == position_.y) return;
+  BeginChange(cfGeometry);
+  position_.y = y;
+}
+
+void TVertexGL::SetZ(float z) {
+  if (z == position_.z) return;
+  BeginChange(cfGeometry);
+  position_.z = z;
+}
+
+void TVertexGL::SetCollection(TPointsGl* points) {
+  TbaseColl* current = OwnerCollection();
+  if (points == current) return;
+  if (points == nullptr) {
+    if (auto* own = dynamic_cast<TPointsGl*>(current)) own->Remove(*this);
+    return;
+  }
+  TSceneHooks* hooks = SceneHooks();
+  std::unique_ptr<TPickAbleObject> claimed = hooks ? hooks->ClaimDetached(*this) : nullptr;
+  if (!claimed)
+    throw std::logic_error("a node of unknown ownership cannot join the document");
+  claimed.release();
+  points->Add(std::unique_ptr<TVertexGL>(this));
+}
+
+void TVertexGL::SetRefCount(std::uint16_t count) {
+  if (count == RefCount) return;
+  RefCount = count;
+  if (count == 0) SetCollection(nullptr);
+}
+
+void TVertexGL::AddUse(TLineGL& line) {
+  if (RefCount >= kMaxUses) throw std::length_error("a node is held by too many line slots");
+  users_.Add(&line);
+  ++RefCount;
+}
+
+void TVertexGL::DropUse(TLineGL& line, bool cascade) {
+  users_.RemoveOne(&line);
+  if (RefCount == 0) return;
+  if (cascade)
+    SetRefCount(static_cast<std::uint16_t>(RefCount - 1));
+  else
+    --RefCount;
+}
+
+void TVertexGL::Assign(const TPickAbleObject& source) {
+  AssignBase(source);
+  if (const auto* node = dynamic_cast<const TVertexGL*>(&source)) position_ = node->position_;
+}
+
+void TVertexGL::Exchange(TPickAbleObject& other) {
+  ExchangeBase(other);
+  if (auto* node = dynamic_cast<TVertexGL*>(&other)) std::swap(position_, node->position_);
+}
+
+void TVertexGL::Transform(const TM44f& matrix, int mode) {
+  (void)mode;
+  if (ChangeFlags & cfGeometry) return;
+  SetPosition(TransformPoint(position_, matrix));
+}
+
+bool TVertexGL::GetCenter(TV3f& centre) const {
+  centre = position_;
+  return true;
+}
+
+void TVertexGL::AddToBounds(TBoundingBox& box) const { box.Add(position_); }
+
+// ---- TPointsGl ----
+
+TVertexGL* TPointsGl::Add(std::unique_ptr<TVertexGL> node) {
+  return static_cast<TVertexGL*>(HookedAppend(std::move(node)));
+}
+
+void TPointsGl::Remove(TVertexGL& node) {
+  if (!Holds(node)) return;
+  node.SetOwner(TOwnerRef());
+  HookedTakeOut(node);
+}
+
+// ---- properties ----
+
+int NodeOptionCount() { return 4; }
+
+void GetNodeOption(const TVertexGL& node, int index, TOptionItem& item,
+                   TPropertyScratch& scratch) {
+  switch (index) {
+    case 1:
+      scratch.Text = node.NameText();
+      item = TOptionItem(TOptionKind::ShortString, "名称", &scratch.Text);
+      return;
+    case 2:
+    case 3:
+    case 4:
+      scratch.Number = node.Position()[index - 2];
+      item = TOptionItem(TOptionKind::Length, index == 2 ? "X" : (index == 3 ? "Y" : "Z"),
+                         &scratch.Number);
+      return;
+    default:
+      item = TOptionItem();
+  }
+}
+
+bool SetNodeOption(TVertexGL& node, int index, const TOptionInput& input) {
+  if (index == 1 && input.Kind == TOptionKind::ShortString) {
+    if (const auto* text = std::get_if<std::string>(&input.Value)) {
+      node.SetName(*text);
+      return true;
+    }
+    return false;
+  }
+  if (index < 2 || index > 4 || input.Kind != TOptionKind::Length) return false;
+  const auto* value = std::get_if<float>(&input.Value);
+  if (value == nullptr) return false;
+  if (index == 2) node.SetX(*value);
+  if (index == 3) node.SetY(*value);
+  if (index == 4) node.SetZ(*value);
+  return true;
+}
+
+}  // namespace tessane
