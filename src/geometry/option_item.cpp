@@ -79,6 +79,30 @@ void AppendPointMillimetres(std::string& out, const TV3f& p) {
   AppendMillimetres(out, p.z);
 }
 
+// A typed number as the field shows it back: two decimals when they hold the value exactly,
+// otherwise the shortest text that reads back as the same float, so a small typed component
+// (0.0008) is not shown as 0.00 and then refused as a zero normal when the user submits again.
+void AppendTyped(std::string& out, float v) {
+  if (!std::isfinite(v)) return AppendNonFinite(out, v);
+  std::array<char, 64> buffer;
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                              std::chars_format::fixed, 2);
+  float back = 0.0f;
+  std::from_chars(buffer.data(), result.ptr, back);
+  if (back == v) return AppendFixed(out, v, 2);
+  result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed);
+  if (result.ec != std::errc{}) return AppendFixed(out, v, 2);
+  out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+}
+
+void AppendTypedVector(std::string& out, const TV3f& v) {
+  AppendTyped(out, v.x);
+  out += '/';
+  AppendTyped(out, v.y);
+  out += '/';
+  AppendTyped(out, v.z);
+}
+
 void AppendDirection(std::string& out, const TV3f& d) {
   AppendFixed(out, d.x, 2);
   out += '/';
@@ -259,7 +283,7 @@ std::optional<TOptionInput> ParseValueItem(const TOptionItem& item, std::string_
       const std::optional<TV3f> v = ParseVector(text);
       if (!v) return std::nullopt;
       std::string field;
-      AppendDirection(field, *v);
+      AppendTypedVector(field, *v);
       input.FieldText = std::move(field);
       input.Value = IsExactZero(*v) ? TV3f{1.0f, 0.0f, 0.0f} : Normalize(*v);
       return input;
@@ -274,7 +298,9 @@ std::optional<TOptionInput> ParseValueItem(const TOptionItem& item, std::string_
       const double d = double(p->d) / (length * 1000.0);
       if (!(std::fabs(d) <= double(FLT_MAX))) return std::nullopt;
       std::string field;
-      AppendPlane(field, *p, false);
+      AppendTypedVector(field, p->Normal());
+      field += '/';
+      AppendRounded(field, p->d);
       input.FieldText = std::move(field);
       input.Value = TPlane4f{static_cast<float>(p->a / length), static_cast<float>(p->b / length),
                              static_cast<float>(p->c / length), static_cast<float>(d)};

@@ -224,6 +224,12 @@ TEST(ParseValueItem, ConvertsFieldTextsByKind) {
       {K::LockedPlane, "X", true, Input(K::LockedPlane, TPlane4f{1, 0, 0, 0}, "1.00/0.00/0.00/0")},
       {K::LockedPlane, "0/0/1/2.5", true,
        Input(K::LockedPlane, TPlane4f{0, 0, 1, 0.0025f}, "0.00/0.00/1.00/2")},
+      // A small typed component keeps its digits in the field, so submitting the field again
+      // does not read a zero normal.
+      {K::LockedPlane, "0/0.0008/0/30", true,
+       Input(K::LockedPlane, TPlane4f{0, 1, 0, 37.5f}, "0.00/0.0008/0.00/30")},
+      {K::LockedDirection, "0.125/0/0", true,
+       Input(K::LockedDirection, TV3f{1, 0, 0}, "0.125/0.00/0.00")},
       // A zero normal names no plane: refused, never NaN.
       {K::LockedPlane, "0/0/0/100", false, {}},
       {K::LockedPlane, "0/0/0/0", false, {}},
