@@ -1,4 +1,4 @@
-// The camera's per-pointer-move conversions and its per-frame projection set-up.
+// The camera's per-pointer-move conversions, one orbit step, and its per-frame projection set-up.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -68,6 +68,24 @@ void BM_SegmentToScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SegmentToScreen);
+
+// One move of the orbit tool: two rotations of the eye about the centre, the roll kept stable, the
+// axes made orthonormal again, and the change reported. Alternating moves keep the view bounded.
+void BM_OrbitStep(benchmark::State& state) {
+  TCameraGL camera;
+  Prepare(camera, state.range(0) != 0);
+  camera.OrbitStart(640, 400);
+  int step = 0;
+  for (auto _ : state) {
+    const int dx = (step & 1) != 0 ? -3 : 3;
+    const int dy = (step & 2) != 0 ? -2 : 2;
+    camera.OrbitDrag(camera.LastX() + dx, camera.LastY() + dy);
+    benchmark::DoNotOptimize(camera.ViewState());
+    ++step;
+  }
+  state.SetLabel(state.range(0) != 0 ? "parallel" : "perspective");
+}
+BENCHMARK(BM_OrbitStep)->Arg(1)->Arg(0);
 
 void BM_SetupProjection(benchmark::State& state) {
   TCameraGL camera;

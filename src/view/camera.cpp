@@ -19,8 +19,8 @@ namespace {
 
 // Scales that the fits (area zoom, zoom extents, align) and the drag zoom may reach without the
 // clamp of SetScale, kept inside a range where the projection stays finite.
-constexpr double kHardMinScale = 1e-6;
-constexpr double kHardMaxScale = 1e6;
+constexpr double kHardMinScale = kLeastScale;
+constexpr double kHardMaxScale = kGreatestScale;
 // The smallest factor one step of the drag zoom applies.
 constexpr double kMinZoomStep = 0.1;
 // Lift of a surface point above the drawn face, so that what is placed there does not fight it.
@@ -45,6 +45,17 @@ TV3d RotateAbout(const TV3d& v, const TV3d& axis, double degrees) {
   const double a = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   return v * c + Cross(axis, v) * s + axis * (Dot(axis, v) * (1.0 - c));
+}
+
+// A depth range a fit asks for, kept within what the projection can use.
+float DepthRangeFor(double range) {
+  return static_cast<float>(std::clamp(range, 1e-3, double(kGreatestDepthRange)));
+}
+
+// Points the eye and centre may take: finite and inside the world's range.
+bool InWorld(const TV3f& p) {
+  return IsFinite(p) && std::fabs(p.x) <= kGreatestCoordinate &&
+         std::fabs(p.y) <= kGreatestCoordinate && std::fabs(p.z) <= kGreatestCoordinate;
 }
 
 float ClampScale(double s) {
@@ -81,17 +92,29 @@ bool TCameraGL::SetupProjection(double dpi) {
   // The visible extent of the larger viewport side on the near plane.
   const double c = Parallel() ? 100.0 * factor / (double(view_.LensLength) * view_.Scale)
                               : factor / double(view_.Scale);
-  viewWidth_ = c * w / m;
-  viewHeight_ = c * h / m;
-  view_.NearDist = static_cast<float>(double(view_.LensLength) * 2.0 * dpi / (25.4 * m) * factor);
-  const double nearDist = view_.NearDist;
+  const double viewWidth = c * w / m;
+  const double viewHeight = c * h / m;
+  const float nearStored =
+      static_cast<float>(double(view_.LensLength) * 2.0 * dpi / (25.4 * m) * factor);
+  const double nearDist = nearStored;
   const double farDist = nearDist + view_.DepthRange;
-  const double extent = viewWidth_ > viewHeight_ ? viewWidth_ : viewHeight_;
+  const double extent = viewWidth > viewHeight ? viewWidth : viewHeight;
   // In perspective the tolerance is the one at the middle of the depth range.
-  PickTolerance =
+  const float tolerance =
       Parallel()
           ? static_cast<float>(extent / 40000.0)
           : static_cast<float>(extent * (view_.DepthRange / 2.0 + nearDist) / nearDist / 40000.0);
+  // A projection that cannot be computed (an absurd dpi, or values set past the ranges a view
+  // record is repaired to) keeps the previous one rather than spreading zeros and infinities.
+  auto usable = [](double v) { return v > 0.0 && std::isfinite(v); };
+  if (!usable(viewWidth) || !usable(viewHeight) || !usable(nearDist) || !usable(farDist) ||
+      !usable(tolerance)) {
+    return false;
+  }
+  viewWidth_ = viewWidth;
+  viewHeight_ = viewHeight;
+  view_.NearDist = nearStored;
+  PickTolerance = tolerance;
   frustum_ = {-viewWidth_ / 2, viewWidth_ / 2, -viewHeight_ / 2, viewHeight_ / 2,
               nearDist,        farDist,        Parallel()};
   return true;
@@ -123,14 +146,14 @@ void TCameraGL::UpdateAxes() {
 }
 
 void TCameraGL::SetEye(const TV3f& p) {
-  if (p == view_.Eye || p == view_.Centre || !IsFinite(p)) return;
+  if (p == view_.Eye || p == view_.Centre || !InWorld(p)) return;
   view_.Eye = p;
   UpdateAxes();
   CameraChanged();
 }
 
 void TCameraGL::SetCentre(const TV3f& p) {
-  if (p == view_.Centre || p == view_.Eye || !IsFinite(p)) return;
+  if (p == view_.Centre || p == view_.Eye || !InWorld(p)) return;
   view_.Centre = p;
   UpdateAxes();
   CameraChanged();
@@ -141,13 +164,18 @@ void TCameraGL::SetUp(const TV3f& v) {
   if (!IsFinite(v) || !UnitOf(D(v), unit)) return;
   const TV3f up = ToFloat(unit);
   if (up == view_.Up) return;
+  // An up along the line of sight keeps the roll: the axes may come out as they were.
+  const TV3f oldUp = view_.Up, oldRight = view_.Right;
   view_.Up = up;
   UpdateAxes();
+  if (view_.Up == oldUp && view_.Right == oldRight) return;
   CameraChanged();
 }
 
 void TCameraGL::SetDepthRange(float r) {
-  if (!(r > 0.0f) || !std::isfinite(r) || r == view_.DepthRange) return;
+  if (!(r > 0.0f) || std::isnan(r)) return;
+  r = std::min(r, kGreatestDepthRange);
+  if (r == view_.DepthRange) return;
   view_.DepthRange = r;
   CameraChanged();
 }
@@ -188,6 +216,8 @@ void TCameraGL::ConvertScale() {
     }
   }
   const double avg = count > 0 ? sum / count : 0.0;
+  // Before the first frame the near distance is not known yet: compute the one it will have.
+  if (avg != 0.0 && !(view_.NearDist > 0.0f)) ViewExtentsReady();
   const double nearDist = view_.NearDist;
   if (avg == 0.0 || !(nearDist > 0.0)) return;
   const double scale = view_.Scale;
@@ -207,16 +237,19 @@ void TCameraGL::SetViewportHeight(std::int32_t h) {
   CameraChanged();
 }
 
-void TCameraGL::SetViewBlock(std::span<const std::uint8_t, kViewBlockSize> block) {
-  SetViewState(DecodeViewBlock(block));
+void TCameraGL::SetViewBlock(std::span<const std::uint8_t, kViewBlockSize> block,
+                             TProjectionReport report) {
+  SetViewState(DecodeViewBlock(block), report);
 }
 
-void TCameraGL::SetViewState(const TViewState& state) {
+void TCameraGL::SetViewState(const TViewState& state, TProjectionReport report) {
   TViewState repaired = state;
   RepairViewState(repaired);
   const bool projectionChanged = (repaired.Parallel != 0) != Parallel();
   view_ = repaired;
-  if (projectionChanged && listener_ != nullptr) listener_->CameraProjectionReported(Parallel());
+  if ((projectionChanged || report == TProjectionReport::Always) && listener_ != nullptr) {
+    listener_->CameraProjectionReported(Parallel());
+  }
   CameraChanged();
 }
 
@@ -329,15 +362,19 @@ TV3f TCameraGL::SurfacePointAt(int x, int y) const {
     p.z = static_cast<float>(p.z + kSurfaceLift);
     return p;
   }
-  // Nothing drawn: the ground plane z = 0 under the pixel.
+  // Nothing drawn: the ground plane z = 0 under the pixel. In perspective the ray starts on the
+  // near plane, one NearRay in front of the eye; the ground met at t <= -1 lies behind the eye
+  // (a pixel above the horizon) and is not under the pixel at all.
   const TRay ray = PickRay(x, y);
   if (ray.Direction.z != 0.0f) {
     const double t = -double(ray.Origin.z) / ray.Direction.z;
-    TV3f p = ToFloat(D(ray.Origin) + D(ray.Direction) * t);
-    p.z = 0.0f;
-    return p;
+    if (Parallel() || t > -1.0) {
+      TV3f p = ToFloat(D(ray.Origin) + D(ray.Direction) * t);
+      p.z = 0.0f;
+      return p;
+    }
   }
-  // A ray along the ground never meets it: the plane through the origin across the view.
+  // A ray that never meets the ground in view: the plane through the origin across the view.
   return PointAtDistance(x, y, EyeDistanceForDepth(1.0f));
 }
 
@@ -585,7 +622,7 @@ void TCameraGL::PanStart(int x, int y) {
   if (!Parallel()) pivot_ = PointAt(x, y);
 }
 
-void TCameraGL::PanBetween(double x0, double y0, double x1, double y1) {
+bool TCameraGL::PanBetween(double x0, double y0, double x1, double y1) {
   const TV3d v = D(NearPoint(x0, y0));
   const TV3d p = D(NearPoint(x1, y1));
   TV3d o = v;
@@ -595,19 +632,21 @@ void TCameraGL::PanBetween(double x0, double y0, double x1, double y1) {
     const TV3d dir = D(view_.Dir), eye = D(view_.Eye);
     const TV3d toV = v - eye;
     const double den1 = Dot(toV, dir);
-    if (den1 >= -1e-30 && den1 <= 1e-30) return;
+    if (den1 >= -1e-30 && den1 <= 1e-30) return false;
     const TV3d atPivot = eye + toV * (Dot(D(pivot_) - eye, dir) / den1);
     const TV3d back = eye - p;
     const double den2 = Dot(back, dir);
-    if (den2 >= -1e-30 && den2 <= 1e-30) return;
+    if (den2 >= -1e-30 && den2 <= 1e-30) return false;
     o = atPivot + back * (Dot(v - atPivot, dir) / den2);
   }
   const TV3d shift = o - p;
   Translate(Dot(shift, D(view_.Up)), Dot(shift, D(view_.Right)), 0.0);
+  return true;
 }
 
 void TCameraGL::PanDrag(int x, int y) {
-  PanBetween(lastX_, lastY_, x, y);
+  // Without a plane to carry the pivot across, nothing happens.
+  if (!PanBetween(lastX_, lastY_, x, y)) return;
   StoreMouse(x, y);
   changeKind_ = TCameraChange::Extents;
   CameraChanged();
@@ -637,10 +676,13 @@ void TCameraGL::AreaZoom(int x1, int y1, int x2, int y2) {
     TV3d dir;
     if (!UnitOf((a + b) * 0.5, dir)) return;
     const double length = Length(D(view_.Centre) - D(view_.Eye));
+    // Far out, a short line of sight may round onto the eye when it turns: then nothing happens.
+    const TV3f centre = ToFloat(D(view_.Eye) + dir * length);
+    if (centre == view_.Eye || !IsFinite(centre)) return;
     view_.Dir = ToFloat(dir);
     TV3d up;
     if (UnitOf(Cross(D(view_.Right), dir), up)) view_.Up = ToFloat(up);
-    view_.Centre = ToFloat(D(view_.Eye) + dir * length);
+    view_.Centre = centre;
     UpdateAxes();
     // Both corners onto the new near plane along their own lines of sight.
     const double n = view_.NearDist;
@@ -670,8 +712,13 @@ void TCameraGL::Translate(double u, double r, double d) {
   if (u != 0.0) shift = shift + D(view_.Up) * u;
   if (r != 0.0) shift = shift + D(view_.Right) * r;
   if (d != 0.0) shift = shift + D(view_.Dir) * d;
-  view_.Eye = ToFloat(D(view_.Eye) + shift);
-  view_.Centre = ToFloat(D(view_.Centre) + shift);
+  // A step that would carry the view out of the float range, or so far that eye and centre round
+  // onto one point, is not taken.
+  const TV3f eye = ToFloat(D(view_.Eye) + shift);
+  const TV3f centre = ToFloat(D(view_.Centre) + shift);
+  if (!IsFinite(eye) || !IsFinite(centre) || eye == centre) return;
+  view_.Eye = eye;
+  view_.Centre = centre;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,7 +773,7 @@ bool TCameraGL::PlaceToFit(const TPlane4f planes[6], bool adjustDepth) {
     e = (D(o1) + D(o2)) * 0.5;  // centre of the near face
     double step = 1.0;
     if (adjustDepth) {
-      view_.DepthRange = static_cast<float>(dn + 50.0);
+      view_.DepthRange = DepthRangeFor(dn + 50.0);
       step = double(view_.NearDist) + 25.0;
     }
     e = e - n4 * step;
@@ -756,7 +803,7 @@ bool TCameraGL::PlaceToFit(const TPlane4f planes[6], bool adjustDepth) {
     double k, a;
     if (adjustDepth) {
       const double t = std::max(dn, 12.0);
-      view_.DepthRange = static_cast<float>(dn + 4.0 * t);
+      view_.DepthRange = DepthRangeFor(dn + 4.0 * t);
       k = 2.0 * t + view_.NearDist + dn / 2.0;
       a = dn / 2.0 - PlaneEvalD(planes[4], e);
     } else {
@@ -790,7 +837,13 @@ void TCameraGL::FitToPoints(std::span<const TV3f> points, const TViewBasis& basi
       if (e < 0.0f) PlaneShiftInPlace(plane, e);
     }
   }
-  if (!PlaceToFit(planes, adjustDepth)) return;
+  // A fit that cannot be placed (no common point of the planes, a point or basis that is not
+  // finite) leaves the view as it was, scale and depth range included.
+  const TViewState saved = view_;
+  if (!PlaceToFit(planes, adjustDepth)) {
+    view_ = saved;
+    return;
+  }
   UpdateAxes();
   if (adjustDepth) changeKind_ = TCameraChange::ZoomExtents;
   CameraChanged();

@@ -123,8 +123,8 @@ class TCameraGL {
 
   // ---- OpenGL set-up ----
   // Computes ViewWidth, ViewHeight, NearDist, the frustum and the global PickTolerance for the
-  // current viewport. Returns false, changing nothing, while the viewport is empty. A dpi that is
-  // not positive counts as kDefaultDpi.
+  // current viewport. Returns false, changing nothing, while the viewport is empty or when the
+  // values would not be finite and positive. A dpi that is not positive counts as kDefaultDpi.
   bool SetupProjection(double dpi);
   const TFrustum& Frustum() const { return frustum_; }
   // SetupProjection, then glOrtho or glFrustum on the current matrix (the caller has selected and
@@ -134,13 +134,14 @@ class TCameraGL {
   void ApplyView() const;
 
   // ---- setters: each ignores a value equal to the current one and calls CameraChanged ----
-  // Ignored also when p equals the centre (no line of sight) or is not finite.
+  // Ignored also when p equals the centre (no line of sight), is not finite or lies beyond
+  // kGreatestCoordinate.
   void SetEye(const TV3f& p);
-  // Ignored also when p equals the eye or is not finite.
+  // Ignored also when p equals the eye, is not finite or lies beyond kGreatestCoordinate.
   void SetCentre(const TV3f& p);
   // Stored normalised and made perpendicular to Dir; ignored when zero or not finite.
   void SetUp(const TV3f& v);
-  // Ignored when not positive or not finite.
+  // Ignored when not positive or not a number; limited to kGreatestDepthRange.
   void SetDepthRange(float r);
   // Clamped to [kMinScale, kMaxScale]; a value that is not a number is ignored.
   void SetScale(float s);
@@ -149,10 +150,16 @@ class TCameraGL {
   void SetProjection(bool parallel);
   void SetViewportWidth(std::int32_t w);
   void SetViewportHeight(std::int32_t h);
-  // Takes a view record (repaired where it holds no usable view), reports a projection that
-  // differs from the current one.
-  void SetViewBlock(std::span<const std::uint8_t, kViewBlockSize> block);
-  void SetViewState(const TViewState& state);
+  // When the camera reports its projection after taking a view record: only when it differs from
+  // the current one (applying a named view record), or always (loading a project, so the main
+  // window's projection switch shows the loaded camera whatever it showed before).
+  enum class TProjectionReport : std::uint8_t { WhenChanged, Always };
+  // Takes a view record, repaired where it holds no usable view (see RepairViewState). This and
+  // the getters above are the camera's whole persistent state for the project file.
+  void SetViewBlock(std::span<const std::uint8_t, kViewBlockSize> block,
+                    TProjectionReport report = TProjectionReport::WhenChanged);
+  void SetViewState(const TViewState& state,
+                    TProjectionReport report = TProjectionReport::WhenChanged);
   TViewBlock GetViewBlock() const { return EncodeViewBlock(view_); }
 
   // Marks the change (ChangeKind, property bar), re-arms the view-name timer and asks for a redraw.
@@ -248,7 +255,7 @@ class TCameraGL {
   double EyeDistanceForDepth(float z) const;
   TV3f PointAtDistance(int x, int y, double distance) const;
   bool ViewExtentsReady();
-  void PanBetween(double x0, double y0, double x1, double y1);
+  bool PanBetween(double x0, double y0, double x1, double y1);
   void ConvertScale();
   void FitPlanes(const TV3f& p0, const TV3f& dir, const TV3f& right, const TV3f& up,
                  TPlane4f planes[6]) const;

@@ -23,12 +23,16 @@ inline bool UnitOf(const TV3d& v, TV3d& unit) {
   return IsFinite(unit);
 }
 
-// An up vector perpendicular to the unit direction `dir`: `up` with its component along `dir`
+// An up vector perpendicular to the direction `dir`: `up` with its component along `dir`
 // taken out. When `up` is unusable (zero, not finite, or parallel to `dir`) the stored right
 // vector stands in (up = right x dir keeps the roll), and when that is unusable too, the world
 // axis least aligned with `dir`.
-inline TV3d PerpendicularUp(const TV3d& dir, const TV3d& up, const TV3d& right) {
+inline TV3d PerpendicularUp(const TV3d& dirIn, const TV3d& up, const TV3d& right) {
   constexpr double kParallel = 1e-6;
+  // A direction read back from float is unit only to float precision; projecting with it would
+  // leave that error in the result, magnified when up is nearly parallel to it.
+  TV3d dir = dirIn;
+  UnitOf(dirIn, dir);
   TV3d u;
   if (UnitOf(up, u)) {
     TV3d p;

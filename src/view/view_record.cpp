@@ -52,6 +52,11 @@ constexpr double kAxisSlack = 1e-5;
 
 bool PositiveFinite(float v) { return v > 0.0f && std::isfinite(v); }
 
+bool WithinWorld(const TV3f& p) {
+  return std::fabs(p.x) <= kGreatestCoordinate && std::fabs(p.y) <= kGreatestCoordinate &&
+         std::fabs(p.z) <= kGreatestCoordinate;
+}
+
 bool Near(const TV3d& a, const TV3d& b) {
   return std::fabs(a.x - b.x) <= kAxisSlack && std::fabs(a.y - b.y) <= kAxisSlack &&
          std::fabs(a.z - b.z) <= kAxisSlack;
@@ -99,7 +104,7 @@ TViewState DecodeViewBlock(std::span<const std::uint8_t, kViewBlockSize> bytes) 
 
 bool RepairViewState(TViewState& s) {
   bool changed = false;
-  if (!IsFinite(s.Eye) || !IsFinite(s.Centre)) {
+  if (!WithinWorld(s.Eye) || !WithinWorld(s.Centre)) {
     s.Eye = kDefaultEye;
     s.Centre = kDefaultCentre;
     s.Up = kDefaultUp;
@@ -150,10 +155,15 @@ bool RepairViewState(TViewState& s) {
     }
   };
   repair(s.Scale, PositiveFinite(s.Scale), kDefaultScale);
+  repair(s.Scale, s.Scale >= kLeastScale, kLeastScale);
+  repair(s.Scale, s.Scale <= kGreatestScale, kGreatestScale);
   repair(s.DepthRange, PositiveFinite(s.DepthRange), kDefaultDepthRange);
-  repair(s.LensLength, PositiveFinite(s.LensLength), kDefaultLensLength);
-  repair(s.ViewFactor, PositiveFinite(s.ViewFactor), kDefaultViewFactor);
-  repair(s.NearDist, s.NearDist >= 0.0f && std::isfinite(s.NearDist), 0.0f);
+  repair(s.DepthRange, s.DepthRange <= kGreatestDepthRange, kGreatestDepthRange);
+  repair(s.LensLength, s.LensLength >= kLeastLensLength && s.LensLength <= kGreatestLensLength,
+         kDefaultLensLength);
+  repair(s.ViewFactor, s.ViewFactor >= kLeastViewFactor && s.ViewFactor <= kGreatestViewFactor,
+         kDefaultViewFactor);
+  repair(s.NearDist, s.NearDist >= 0.0f && s.NearDist <= kGreatestDepthRange, 0.0f);
   if (s.Parallel > 1) {
     s.Parallel = 1;
     changed = true;

@@ -128,5 +128,40 @@ TEST_F(DepthTest, BackgroundFallsBackToTheOriginAndTheGround) {
   EXPECT_NEAR(p.y, 0.0, 1e-5);
 }
 
+using SurfaceTest = CameraTest;
+
+// Standing 1.6 m above the ground, looking level in perspective, over empty background: below the
+// horizon the surface point is the ground under the pixel; above it the ground lies behind the
+// eye, so the point falls back to the plane through the origin across the view.
+TEST_F(SurfaceTest, GroundOnlyInFrontOfTheEye) {
+  cam().SetProjection(false);
+  cam().ViewFront();
+  cam().Translate(1.6, 0, 0);
+  Frame();
+  gFakeDepth = 1.0f;
+  struct Case {
+    int y;
+    bool ground;
+  };
+  const Case cases[] = {{700, true}, {401, true}, {400, false}, {399, false}, {100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    const TV3f p = cam().SurfacePointAt(300, c.y);
+    ASSERT_TRUE(Finite3(p));
+    // Always in front of the eye and under the pixel.
+    EXPECT_GT(Dot(p - cam().Eye(), cam().Dir()), 0.0f);
+    float sx = 0, sy = 0;
+    ASSERT_TRUE(cam().WorldToScreen(p, sx, sy));
+    EXPECT_NEAR(sx, 300, 1e-2);
+    EXPECT_NEAR(sy, c.y, 1e-2);
+    if (c.ground) {
+      EXPECT_EQ(p.z, 0.0f);
+    } else {
+      EXPECT_NEAR(p.y, 0.0, 1e-5);
+      EXPECT_GE(p.z, 1.6f - 1e-5f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessane::testing

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "camera_fixture.h"
 
@@ -116,6 +117,39 @@ TEST_F(FitTest, ZoomExtentsNeedsTwoPointsFromTheHost) {
   cam().ZoomExtents();
   EXPECT_EQ(cam().GetViewBlock(), before);
   EXPECT_EQ(cam().ChangeKind(), TCameraChange::None);
+}
+
+// Points or a basis that are not finite (a damaged selection) cannot be fitted: the view stays as
+// it was, depth range and scale included.
+TEST_F(FitTest, FitsOfNonFiniteInputChangeNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    bool parallel;
+    TV3fArray points;
+    TV3f dir;
+  };
+  const Case cases[] = {
+      {"first point not a number, parallel", true, {{nan, 0, 0}, {1, 1, 1}}, {0, 0, -1}},
+      {"first point not a number, perspective", false, {{nan, 0, 0}, {1, 1, 1}}, {0, 0, -1}},
+      {"infinite point", true, {{0, 0, 0}, {inf, 1, 1}}, {0, 0, -1}},
+      {"direction not a number", true, {{0, 0, 0}, {1, 1, 1}}, {nan, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam().ResetDefaults();
+    cam().SetProjection(c.parallel);
+    Frame();
+    const TViewBlock before = cam().GetViewBlock();
+    cam().AlignTo(c.points, {c.dir, {1, 0, 0}, {0, 1, 0}});
+    EXPECT_EQ(cam().GetViewBlock(), before);
+    listener_.points = c.points;
+    cam().ZoomExtents();
+    if (c.dir == cam().Dir()) {
+      EXPECT_EQ(cam().GetViewBlock(), before);
+    }
+  }
 }
 
 // Align view: the camera takes the given basis and fits the points, stepping 1 m back from the

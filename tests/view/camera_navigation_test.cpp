@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera_fixture.h"
+#include "geometry/planes.h"
 
 namespace tessane::testing {
 namespace {
@@ -259,6 +260,51 @@ TEST_F(NavigationTest, AreaZoomPerspective) {
   EXPECT_GT(cam().Scale(), 2.0f);
 }
 
+// Perspective area zoom: the rectangle's content fills the view on its limiting side; what lay
+// at its centre comes to the centre of the view.
+TEST_F(NavigationTest, AreaZoomPerspectiveFillsTheView) {
+  cam().SetProjection(false);
+  cam().SetScale(2.0f);
+  Frame();
+  // Points on the ground under the rectangle's corners and centre.
+  const TPlane4f ground = PlaneFromPointNormal({0, 0, 0}, {0, 0, 1});
+  auto groundUnder = [&](int x, int y) {
+    const TRay ray = cam().PickRay(x, y);
+    TV3f hit;
+    EXPECT_TRUE(IntersectLinePlaneEq(ray.Origin, ray.Direction, ground, hit));
+    return hit;
+  };
+  const TV3f left = groundUnder(600, 250), right = groundUnder(900, 400);
+  const TV3f middle = groundUnder(750, 325);
+  cam().AreaZoom(600, 250, 900, 400);  // 300 x 150 pixels: limited by the width
+  Frame();
+  float lx = 0, ly = 0, rx = 0, ry = 0, mx = 0, my = 0;
+  ASSERT_TRUE(cam().WorldToScreen(left, lx, ly));
+  ASSERT_TRUE(cam().WorldToScreen(right, rx, ry));
+  ASSERT_TRUE(cam().WorldToScreen(middle, mx, my));
+  EXPECT_NEAR(mx, 500, 1e-2);
+  EXPECT_NEAR(my, 400, 1e-2);
+  // The two corners span the whole width; across they stay inside the view.
+  EXPECT_NEAR(rx - lx, 1000, 5e-2);
+  EXPECT_GT(ly, 0);
+  EXPECT_LT(ry, 800);
+  EXPECT_LT(ly, ry);
+}
+
+// Before the first frame the perspective pan has no near plane to carry the pivot across: it
+// does nothing, not even a redraw request.
+TEST_F(NavigationTest, PanWithoutAFrameDoesNothing) {
+  TCameraGL fresh(nullptr, &listener_);
+  fresh.SetProjection(false);
+  fresh.PanStart(100, 100);
+  const TViewBlock before = fresh.GetViewBlock();
+  const int redraws = listener_.redraws;
+  fresh.PanDrag(300, 200);
+  EXPECT_EQ(fresh.GetViewBlock(), before);
+  EXPECT_EQ(listener_.redraws, redraws);
+  EXPECT_EQ(fresh.LastX(), 100);
+}
+
 // A zero-size rectangle changes nothing, in either projection.
 TEST_F(NavigationTest, AreaZoomOfAPointChangesNothing) {
   for (bool parallel : {true, false}) {
@@ -270,6 +316,22 @@ TEST_F(NavigationTest, AreaZoomOfAPointChangesNothing) {
     cam().AreaZoom(300, 300, 300, 300);
     EXPECT_EQ(cam().GetViewBlock(), before);
   }
+}
+
+// Ten thousand kilometres out, where a float steps by a metre, a half-metre line of sight turned
+// far aside by a perspective area zoom would round onto the eye: the zoom is refused.
+TEST_F(NavigationTest, AreaZoomNeverPutsTheCentreOnTheEye) {
+  TViewState far;
+  far.Eye = {1e7f, 1e7f, 4e6f};
+  far.Centre = {1e7f, 1e7f, 4e6f - 0.5f};
+  far.Parallel = 0;
+  far.Scale = 0.01f;  // a wide angle: the corner rays run almost level
+  cam().SetViewState(far);
+  Frame();
+  const TViewBlock before = cam().GetViewBlock();
+  cam().AreaZoom(0, 0, 10, 10);
+  EXPECT_EQ(cam().GetViewBlock(), before);
+  EXPECT_NE(cam().Centre(), cam().Eye());
 }
 
 }  // namespace

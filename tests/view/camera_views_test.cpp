@@ -176,6 +176,7 @@ TEST_F(ViewsTest, DegenerateSettersChangeNothing) {
        [](TCameraGL& c, float, float i) {
          c.SetCentre({0, i, 0});
        }},
+      {"up along the line of sight", [](TCameraGL& c, float, float) { c.SetUp(c.Dir() * 3.0f); }},
       {"zero up",
        [](TCameraGL& c, float, float) {
          c.SetUp({0, 0, 0});
@@ -183,6 +184,14 @@ TEST_F(ViewsTest, DegenerateSettersChangeNothing) {
       {"up not a number",
        [](TCameraGL& c, float n, float) {
          c.SetUp({n, 1, 0});
+       }},
+      {"eye far outside the world",
+       [](TCameraGL& c, float, float) {
+         c.SetEye({1e20f, 0, 1});
+       }},
+      {"centre far outside the world",
+       [](TCameraGL& c, float, float) {
+         c.SetCentre({0, 0, -2e9f});
        }},
       {"depth range zero", [](TCameraGL& c, float, float) { c.SetDepthRange(0); }},
       {"depth range negative", [](TCameraGL& c, float, float) { c.SetDepthRange(-4); }},
@@ -201,13 +210,26 @@ TEST_F(ViewsTest, DegenerateSettersChangeNothing) {
   }
 }
 
-TEST_F(ViewsTest, SetScaleClamps) {
-  const std::pair<float, float> cases[] = {
+TEST_F(ViewsTest, SetScaleAndDepthRangeClamp) {
+  const std::pair<float, float> scales[] = {
       {0.0f, 0.01f}, {-5.0f, 0.01f}, {0.005f, 0.01f}, {2.5f, 2.5f}, {1e6f, 10000.0f}};
-  for (const auto& [in, out] : cases) {
+  for (const auto& [in, out] : scales) {
     SCOPED_TRACE(in);
     cam().SetScale(in);
     EXPECT_EQ(cam().Scale(), out);
+  }
+  // A depth range too deep for the perspective tolerance to stay finite is limited.
+  const std::pair<float, float> depths[] = {
+      {45.0f, 45.0f},
+      {3e38f, kGreatestDepthRange},
+      {std::numeric_limits<float>::infinity(), kGreatestDepthRange}};
+  cam().SetProjection(false);
+  for (const auto& [in, out] : depths) {
+    SCOPED_TRACE(in);
+    cam().SetDepthRange(in);
+    EXPECT_EQ(cam().DepthRange(), out);
+    ASSERT_TRUE(cam().SetupProjection(kDpi));
+    EXPECT_TRUE(std::isfinite(PickTolerance));
   }
 }
 
@@ -254,6 +276,13 @@ TEST_F(ViewsTest, ProjectionSwitchConvertsTheScale) {
   listener_.answerPoints = false;
   cam().SetProjection(false);
   EXPECT_EQ(cam().Scale(), 0.5f);
+
+  // A camera switched before its first frame converts with the near distance that frame will
+  // have.
+  listener_.answerPoints = true;
+  TCameraGL fresh(nullptr, &listener_);
+  fresh.SetProjection(false);
+  EXPECT_NEAR(fresh.Scale(), 0.5 * 15 / (2 * 0.377952756), 1e-4);
 }
 
 }  // namespace

@@ -79,9 +79,11 @@ TEST_F(ViewBlockTest, RoundTripRestoresThePicture) {
     EXPECT_FLOAT_EQ(sx, before[i][0]);
     EXPECT_FLOAT_EQ(sy, before[i][1]);
   }
-  // The same projection again reports nothing.
+  // The same projection again reports nothing, unless a loaded project asks for the report.
   restored.SetViewBlock(block);
   EXPECT_EQ(other.projections.size(), 1u);
+  restored.SetViewBlock(block, TCameraGL::TProjectionReport::Always);
+  EXPECT_EQ(other.projections, (std::vector<bool>{false, false}));
 }
 
 // A record with a zero or non-finite scale, no line of sight, a broken up vector or a depth range
@@ -183,6 +185,43 @@ TEST(ViewRecord, RepairsRecordsWithoutAUsableView) {
        }},
       {"projection byte 7", [](TViewState& s, float, float) { s.Parallel = 7; },
        [](const TViewState& s) { EXPECT_EQ(s.Parallel, 1); }},
+      // Values past the ranges in which the projection stays finite and positive.
+      {"scale too large", [](TViewState& s, float, float) { s.Scale = 3e30f; },
+       [](const TViewState& s) { EXPECT_EQ(s.Scale, kGreatestScale); }},
+      {"scale too small", [](TViewState& s, float, float) { s.Scale = 1e-30f; },
+       [](const TViewState& s) { EXPECT_EQ(s.Scale, kLeastScale); }},
+      {"depth range too large", [](TViewState& s, float, float) { s.DepthRange = 1e35f; },
+       [](const TViewState& s) { EXPECT_EQ(s.DepthRange, kGreatestDepthRange); }},
+      {"eye far outside the world",
+       [](TViewState& s, float, float) {
+         s.Eye = {1e30f, 0, 15};
+         s.Centre = {1e30f, 0, 0};
+       },
+       [](const TViewState& s) {
+         EXPECT_EQ(s.Eye, (TV3f{0, 0, 15}));
+         EXPECT_EQ(s.Centre, (TV3f{0, 0, 0}));
+       }},
+      {"lens and factor out of range",
+       [](TViewState& s, float, float) {
+         s.LensLength = 1e-20f;
+         s.ViewFactor = 1e20f;
+         s.NearDist = 1e30f;
+       },
+       [](const TViewState& s) {
+         EXPECT_EQ(s.LensLength, 50.0f);
+         EXPECT_EQ(s.ViewFactor, 1.0f);
+         EXPECT_EQ(s.NearDist, 0.0f);
+       }},
+      // Eye and centre close together near the origin, with an up vector almost along the view:
+      // the up vector made perpendicular stays perpendicular in float.
+      {"tiny line of sight, up almost along it",
+       [](TViewState& s, float, float) {
+         s.Eye = {2.6438624e-14f, 1.10932099e-07f, 0.000624107954f};
+         s.Centre = {2.34660044e-30f, 9.01355418e-38f, -3.70995235e-06f};
+         s.Up = {-1.06506089e-31f, 3.29067079e-22f, 7.8352157e-16f};
+         s.Dir = {};
+       },
+       [](const TViewState& s) { EXPECT_NEAR(Dot(ToDouble(s.Up), ToDouble(s.Dir)), 0.0, 1e-6); }},
       {"lens, factor and near distance",
        [](TViewState& s, float n, float) {
          s.LensLength = 0;
