@@ -4,13 +4,13 @@ namespace tessane {
 
 // ---- TMeshsGL ----
 
-TPickAbleObject* TMeshsGL::Store(std::unique_ptr<TPickAbleObject> mesh, bool hooked) {
+TPickAbleObject* TMeshsGL::Store(std::unique_ptr<TPickAbleObject>& mesh, bool hooked) {
   const bool opaque = !mesh->IsTranslucent();
   TPickAbleObject* raw;
   if (opaque)
-    raw = hooked ? HookedInsert(opaqueCount_, std::move(mesh)) : InsertAt(opaqueCount_, std::move(mesh));
+    raw = hooked ? HookedInsert(opaqueCount_, mesh) : InsertAt(opaqueCount_, std::move(mesh));
   else
-    raw = hooked ? HookedAppend(std::move(mesh)) : Append(std::move(mesh));
+    raw = hooked ? HookedAppend(mesh) : Append(std::move(mesh));
   if (opaque) ++opaqueCount_;
   return raw;
 }
@@ -20,7 +20,7 @@ TPickAbleObject* TMeshsGL::Add(std::unique_ptr<TPickAbleObject> mesh) {
   raw->SetOwner(TOwnerRef(static_cast<TbaseColl*>(this)));
   raw->CountHeld(true, false);
   try {
-    return Store(std::move(mesh), true);
+    return Store(mesh, true);
   } catch (...) {
     raw->CountHeld(false, false);
     raw->SetOwner(TOwnerRef());
@@ -38,7 +38,7 @@ void TMeshsGL::Remove(TPickAbleObject& mesh) {
 }
 
 void TMeshsGL::AddSilent(std::unique_ptr<TPickAbleObject> object) {
-  TPickAbleObject* raw = Store(std::move(object), false);
+  TPickAbleObject* raw = Store(object, false);
   raw->CountHeld(true, false);
 }
 
@@ -65,12 +65,12 @@ void TMeshsGL::RemoveHeldEverywhere(TPickAbleObject& held, const TGLObjectList& 
 
 // ---- TSolidsGL ----
 
-TPickAbleObject* TSolidsGL::Store(std::unique_ptr<TPickAbleObject> object, bool hooked) {
+TPickAbleObject* TSolidsGL::Store(std::unique_ptr<TPickAbleObject>& object, bool hooked) {
   const TObjectKind kind = object->Kind;
   std::size_t at = Count();
   if (kind == okGroup) at = groupCount_;
   if (kind == okModel) at = groupCount_ + modelCount_;
-  TPickAbleObject* raw = hooked ? HookedInsert(at, std::move(object)) : InsertAt(at, std::move(object));
+  TPickAbleObject* raw = hooked ? HookedInsert(at, object) : InsertAt(at, std::move(object));
   if (kind == okGroup) ++groupCount_;
   if (kind == okModel) ++modelCount_;
   return raw;
@@ -86,7 +86,7 @@ TPickAbleObject* TSolidsGL::Add(std::unique_ptr<TPickAbleObject> object) {
   raw->SetOwner(TOwnerRef(static_cast<TbaseColl*>(this)));
   raw->CountHeld(true, false);
   try {
-    return Store(std::move(object), true);
+    return Store(object, true);
   } catch (...) {
     raw->CountHeld(false, false);
     raw->SetOwner(TOwnerRef());
@@ -103,7 +103,7 @@ void TSolidsGL::Remove(TPickAbleObject& object) {
 }
 
 void TSolidsGL::AddSilent(std::unique_ptr<TPickAbleObject> object) {
-  TPickAbleObject* raw = Store(std::move(object), false);
+  TPickAbleObject* raw = Store(object, false);
   raw->CountHeld(true, false);
 }
 

@@ -26,7 +26,7 @@ class TMeshsGL : public TbaseColl {
   void RemoveHeldEverywhere(TPickAbleObject& held, const TGLObjectList& preferred = {});
 
  private:
-  TPickAbleObject* Store(std::unique_ptr<TPickAbleObject> mesh, bool hooked);
+  TPickAbleObject* Store(std::unique_ptr<TPickAbleObject>& mesh, bool hooked);
   std::size_t opaqueCount_ = 0;
 };
 
@@ -44,7 +44,7 @@ class TSolidsGL : public TbaseColl {
   void RemoveFromGroups(TPickAbleObject& member);
 
  private:
-  TPickAbleObject* Store(std::unique_ptr<TPickAbleObject> object, bool hooked);
+  TPickAbleObject* Store(std::unique_ptr<TPickAbleObject>& object, bool hooked);
   void Forget(const TPickAbleObject& object);
   std::size_t groupCount_ = 0;
   std::size_t modelCount_ = 0;

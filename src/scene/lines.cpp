@@ -465,6 +465,14 @@ void TRectGL::RemoveNodeAll(TVertexGL* node) {
   if (CountsNodes() && IndexOfNode(node) >= 0) SetCollection(nullptr);
 }
 
+void TRectGL::DeleteNodeAt(std::size_t index) {
+  if (!CountsNodes()) {
+    TLineGL::DeleteNodeAt(index);  // still being built outside the document
+    return;
+  }
+  if (index < nodes_.size()) SetCollection(nullptr);
+}
+
 double TRectGL::RectWidth() const {
   return nodes_.size() == 4 ? Distance(NodePos(0), NodePos(3)) : 0.0;
 }
@@ -548,6 +556,14 @@ void TCircleGL::SetKind(std::uint8_t kind) {
 
 void TCircleGL::RemoveNodeAll(TVertexGL* node) {
   if (CountsNodes() && IndexOfNode(node) >= 0) SetCollection(nullptr);
+}
+
+void TCircleGL::DeleteNodeAt(std::size_t index) {
+  if (!CountsNodes()) {
+    TLineGL::DeleteNodeAt(index);  // still being built outside the document
+    return;
+  }
+  if (index < nodes_.size()) SetCollection(nullptr);
 }
 
 void TCircleGL::Assign(const TPickAbleObject& source) {
@@ -651,7 +667,7 @@ std::vector<std::unique_ptr<TVertexGL>> TCircleGL::SetSegmentCount(int count) {
   const double radius = Radius();
   if (nodes_.empty() || radius == 0.0 || !TurningAxis(axis)) return detached;
   BeginChange(cfGeometry);
-  while (nodes_.size() > n) DeleteNodeAt(nodes_.size() - 1);
+  while (nodes_.size() > n) TLineGL::DeleteNodeAt(nodes_.size() - 1);
   auto* points = dynamic_cast<TPointsGl*>(nodes_[0]->OwnerCollection());
   while (nodes_.size() < n) {
     auto node = std::make_unique<TVertexGL>(NodePos(0));
@@ -708,8 +724,9 @@ TLineGL* TLinesGL::Add(std::unique_ptr<TLineGL> line) {
   raw->CompactNodes();
   raw->SetOwner(TOwnerRef(static_cast<TbaseColl*>(this)));
   raw->CountHeld(true, false);
+  std::unique_ptr<TPickAbleObject> held(std::move(line));
   try {
-    HookedAppend(std::move(line));
+    HookedAppend(held);
   } catch (...) {
     raw->CountHeld(false, false);
     raw->SetOwner(TOwnerRef());

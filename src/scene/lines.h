@@ -163,6 +163,8 @@ class TRectGL : public TLineGL {
   LineGroup StyleGroup() const override { return LineGroup::Rects; }
   void SetKind(std::uint8_t kind) override;
   void RemoveNodeAll(TVertexGL* node) override;
+  // A rectangle in the document that loses a corner leaves whole.
+  void DeleteNodeAt(std::size_t index) override;
 
   double RectWidth() const;   // node 0 to node 3
   double RectHeight() const;  // node 0 to node 1
@@ -189,6 +191,9 @@ class TCircleGL : public TLineGL {
   LineGroup StyleGroup() const override { return LineGroup::Circles; }
   void SetKind(std::uint8_t kind) override;
   void RemoveNodeAll(TVertexGL* node) override;
+  // A circle in the document that loses a node leaves whole (SetSegmentCount alone takes nodes
+  // away and keeps it).
+  void DeleteNodeAt(std::size_t index) override;
   void Assign(const TPickAbleObject& source) override;
   void Exchange(TPickAbleObject& other) override;
   void Transform(const TM44f& matrix, int mode) override;

@@ -204,7 +204,8 @@ void TVertexGL::AddToBounds(TBoundingBox& box) const { box.Add(position_); }
 // ---- TPointsGl ----
 
 TVertexGL* TPointsGl::Add(std::unique_ptr<TVertexGL> node) {
-  return static_cast<TVertexGL*>(HookedAppend(std::move(node)));
+  std::unique_ptr<TPickAbleObject> held(std::move(node));
+  return static_cast<TVertexGL*>(HookedAppend(held));
 }
 
 void TPointsGl::Remove(TVertexGL& node) {

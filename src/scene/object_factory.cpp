@@ -29,6 +29,13 @@ std::unique_ptr<TPickAbleObject> MakeObjectOfKind(std::uint8_t kind) {
     case okClosedLine: return std::make_unique<TLineGL>();
     case okRect: return std::make_unique<TRectGL>();
     case okCircle: return std::make_unique<TCircleGL>();
+    case okBoard: {
+      // Billboards are composites like groups and copies: until their class registers its maker,
+      // a clone (an undo snapshot) keeps at least the kind, so it routes back to the composites.
+      auto board = std::make_unique<TPickAbleObject>();
+      board->Kind = okBoard;
+      return board;
+    }
     default: {
       auto object = std::make_unique<TPickAbleObject>();
       object->Kind = code;

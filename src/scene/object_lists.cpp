@@ -133,14 +133,14 @@ std::unique_ptr<TPickAbleObject> TbaseColl::TakeOut(TPickAbleObject& object) {
   return taken;
 }
 
-TPickAbleObject* TbaseColl::HookedAppend(std::unique_ptr<TPickAbleObject> object) {
+TPickAbleObject* TbaseColl::HookedAppend(std::unique_ptr<TPickAbleObject>& object) {
   object->owner_ = TOwnerRef(this);
   if (TSceneHooks* hooks = SceneHooks()) hooks->ObjectAdded(*object);
   return Append(std::move(object));
 }
 
 TPickAbleObject* TbaseColl::HookedInsert(std::size_t index,
-                                         std::unique_ptr<TPickAbleObject> object) {
+                                         std::unique_ptr<TPickAbleObject>& object) {
   object->owner_ = TOwnerRef(this);
   if (TSceneHooks* hooks = SceneHooks()) hooks->ObjectAdded(*object);
   return InsertAt(index, std::move(object));

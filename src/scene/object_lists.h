@@ -86,9 +86,10 @@ class TbaseColl {
  protected:
   // Hooked primitives: ObjectAdded before storing; ObjectRemoved before taking out, then the
   // document receives the object (or, without a document, the collection keeps it until it is
-  // destroyed).
-  TPickAbleObject* HookedAppend(std::unique_ptr<TPickAbleObject> object);
-  TPickAbleObject* HookedInsert(std::size_t index, std::unique_ptr<TPickAbleObject> object);
+  // destroyed). The object is taken from `object` only once the document accepted it: when the
+  // report throws, the caller still owns it.
+  TPickAbleObject* HookedAppend(std::unique_ptr<TPickAbleObject>& object);
+  TPickAbleObject* HookedInsert(std::size_t index, std::unique_ptr<TPickAbleObject>& object);
   void HookedTakeOut(TPickAbleObject& object);
 
   // Raw storage operations; the owner reference is set and cleared here.

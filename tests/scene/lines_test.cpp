@@ -106,6 +106,20 @@ TEST_F(Lines, NodeLossRules) {
   nodes.Remove(*circle->NodeAt(1));
   EXPECT_FALSE(lines.Holds(*circle));
   ExpectConsistent();
+
+  // Deleting a slot of a shape by index takes the whole shape out too; a circle's own segment
+  // count change keeps it.
+  TRectGL* byIndex = AddRect(9, 9, 1, 1);
+  byIndex->DeleteNodeAt(1);
+  EXPECT_FALSE(lines.Holds(*byIndex));
+  TCircleGL* round = AddLine<TCircleGL>({Node(1, 0), Node(0, 1), Node(-1, 0), Node(0, -1)});
+  round->SetShape(4, {0, 0, 0});
+  round->SetSegmentCount(3);
+  ASSERT_TRUE(lines.Holds(*round));
+  EXPECT_EQ(round->NodeSlots(), 3u);
+  round->DeleteNodeAt(0);
+  EXPECT_FALSE(lines.Holds(*round));
+  ExpectConsistent();
 }
 
 TEST_F(Lines, RemoveNodeTakesTheLastOccurrence) {

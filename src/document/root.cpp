@@ -1,0 +1,492 @@
+#include "document/root.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "document/host_contract.h"
+
+namespace tessane {
+
+namespace {
+
+TRootGL* g_root = nullptr;
+
+}  // namespace
+
+TRootGL* CurrentRoot() { return g_root; }
+
+// ---- THideList ----
+
+std::size_t THideList::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const auto* o) { return o != nullptr; }));
+}
+
+bool THideList::Contains(const TPickAbleObject* object) const {
+  return object != nullptr && std::find(slots_.begin(), slots_.end(), object) != slots_.end();
+}
+
+void THideList::Add(TPickAbleObject* object) {
+  if (object == nullptr || Contains(object)) return;
+  slots_.push_back(object);
+}
+
+bool THideList::Remove(const TPickAbleObject* object) {
+  if (object == nullptr) return false;
+  const auto it = std::find(slots_.begin(), slots_.end(), object);
+  if (it == slots_.end()) return false;
+  *it = nullptr;
+  return true;
+}
+
+void THideList::Compact() { std::erase(slots_, nullptr); }
+
+// ---- construction and destruction ----
+
+TRootGL::TRootGL(TViewerGL* viewer, const std::string& optionsFile,
+                 std::unique_ptr<TRunLogSink> log)
+    : log_(std::move(log)), viewer_(viewer) {
+  LoadOptions(optionsFile);
+  if (!log_) log_ = std::make_unique<TRunLogFile>();
+  nodes_ = std::make_unique<TPointsGl>();
+  g_root = this;
+  SetSceneHooks(this);
+  camera_ = std::make_unique<TCameraGL>(nullptr, this);
+  lines_ = std::make_unique<TLinesGL>();
+  meshes_ = std::make_unique<TMeshsGL>();
+  solids_ = std::make_unique<TSolidsGL>();
+  recycle_ = std::make_unique<TRecycleManager>(*this);
+  redrawFlags_ = 0;
+}
+
+TRootGL::~TRootGL() {
+  ClearHostCallbacks();
+  if (SceneHooks() == this) SetSceneHooks(nullptr);
+  if (g_root == this) g_root = nullptr;
+  Guarded(TCrashSite::Shutdown, [this] {
+    selection_.clear();
+    hideList_.Clear();
+    unowned_.clear();
+    solids_.reset();
+    meshes_.reset();
+    lines_.reset();
+    nodes_.reset();
+    camera_.reset();
+    recycle_.reset();
+  });
+}
+
+void TRootGL::AddListener(TDocumentListener* listener) {
+  if (listener != nullptr &&
+      std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TRootGL::RemoveListener(TDocumentListener* listener) { std::erase(listeners_, listener); }
+
+TbaseColl* TRootGL::CollectionOfKind(std::uint8_t kind) {
+  const TObjectKind code = KindCode(kind);
+  if (code == okNode) return nodes_.get();
+  if (IsLineKind(code)) return lines_.get();
+  if (IsMeshKind(code)) return meshes_.get();
+  // Billboards go back to the composites like groups, models and copies.
+  if (IsCompositeKind(code)) return solids_.get();
+  return nullptr;
+}
+
+// ---- flags ----
+
+void TRootGL::SetModified(bool modified) {
+  if (modified == modified_) return;
+  modified_ = modified;
+  SendHostMessage(HostMessage::ModifiedChanged);
+}
+
+void TRootGL::MarkRedraw(int bit) {
+  if (bit < 0 || bit > 7) return;
+  if (bit != 0 && (redrawFlags_ & ~1u) == 0 && viewer_ != nullptr) viewer_->InvalidateView();
+  redrawFlags_ = static_cast<std::uint8_t>(redrawFlags_ | (1u << bit));
+  if (bit != 0) redrawRequested_ = false;
+}
+
+void TRootGL::RequestRedraw() {
+  if ((redrawFlags_ & ~1u) != 0 || redrawRequested_) return;
+  if (viewer_ != nullptr) viewer_->RepaintView();
+  redrawRequested_ = true;
+}
+
+// ---- crash protocol ----
+
+void TRootGL::Crash(TCrashSite site) {
+  if (crash_) return;
+  crash_ = true;
+  crashSite_ = site;
+  SendHostMessage(HostMessage::Crash);
+}
+
+bool TRootGL::Guarded(TCrashSite site, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (...) {
+    Crash(site);
+    return false;
+  }
+}
+
+// ---- notification hub ----
+
+bool TRootGL::IsSelected(const TPickAbleObject& object) const {
+  return std::find(selection_.begin(), selection_.end(), &object) != selection_.end();
+}
+
+void TRootGL::Leaving(TPickAbleObject& object) {
+  if (!selection_.empty()) std::erase(selection_, &object);
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ObjectLeaving(object);
+  if (object.Kind > okNode && !object.IsVisible() && hideList_.Remove(&object))
+    RequestHost(HostRequest::HideListLeave, &object);
+}
+
+bool TRootGL::CanAttach(const TPickAbleObject& object) const {
+  if (object.OwnerCollection() == nodes_.get()) return true;
+  if (recycle_->OwnsRemoved(object)) return true;
+  return std::any_of(unowned_.begin(), unowned_.end(),
+                     [&](const auto& p) { return p.get() == &object; });
+}
+
+void TRootGL::ObjectAdded(TPickAbleObject& object) {
+  auto* line = IsLineKind(object.Kind) ? dynamic_cast<TLineGL*>(&object) : nullptr;
+  // A line brings its nodes in: refuse before anything is recorded when one of them cannot come.
+  if (line != nullptr)
+    for (TVertexGL* node : line->Nodes())
+      if (!CanAttach(*node)) throw std::logic_error("a line holds a node of unknown ownership");
+  SetModified(true);
+  recycle_->Record(object, TRecordType::Added);
+  if (line != nullptr)
+    for (TVertexGL* node : line->Nodes())
+      if (!nodes_->Holds(*node)) node->SetCollection(nodes_.get());
+  MarkRedraw(rfScene);
+}
+
+void TRootGL::ObjectRemoved(TPickAbleObject& object) {
+  SetModified(true);
+  Leaving(object);
+  if (object.Kind == okNode) {
+    linesDirty_ = true;
+    if (object.RefCount > 0) {
+      TGLObjectList selectedLines;
+      for (TPickAbleObject* o : selection_)
+        if (IsLineKind(o->Kind)) selectedLines.push_back(o);
+      lines_->RemoveNodeEverywhere(static_cast<TVertexGL&>(object), selectedLines);
+    }
+  } else if (IsLineKind(object.Kind)) {
+    linesDirty_ = true;
+    // (the paste tool forgets plain lines here)
+    if (object.RefCount > 0) {
+      TGLObjectList selectedMeshes;
+      for (TPickAbleObject* o : selection_)
+        if (IsMeshKind(o->Kind)) selectedMeshes.push_back(o);
+      meshes_->RemoveHeldEverywhere(object, selectedMeshes);
+    }
+  }
+  if (object.Kind > okNode && object.IsGrouped()) {
+    solidsDirty_ = true;
+    solids_->RemoveFromGroups(object);
+  }
+  recycle_->Record(object, TRecordType::Removed);
+  MarkRedraw(rfScene);
+}
+
+void TRootGL::ObjectReleased(std::unique_ptr<TPickAbleObject> object) {
+  std::unique_ptr<TPickAbleObject> left = recycle_->TakeReleased(std::move(object));
+  if (left) unowned_.push_back(std::move(left));
+}
+
+std::unique_ptr<TPickAbleObject> TRootGL::ClaimDetached(TPickAbleObject& object) {
+  if (std::unique_ptr<TPickAbleObject> claimed = recycle_->Claim(object)) return claimed;
+  for (auto it = unowned_.begin(); it != unowned_.end(); ++it)
+    if (it->get() == &object) {
+      std::unique_ptr<TPickAbleObject> claimed = std::move(*it);
+      unowned_.erase(it);
+      return claimed;
+    }
+  return nullptr;
+}
+
+void TRootGL::ObjectChanged(TPickAbleObject& object) {
+  SetModified(true);
+  if (object.ChangeFlags == cfName) {
+    MarkRedraw(rfAttribute);
+    return;
+  }
+  if (object.Kind == okNode || (IsPlainLineKind(object.Kind) && object.RefCount > 0))
+    linesDirty_ = true;
+  recycle_->Record(object, TRecordType::Changed);
+  if (object.ChangeFlags & (cfGeometry | cfAttribute)) {
+    if (object.IsGrouped()) solidsDirty_ = true;
+    MarkRedraw(rfScene);
+  }
+}
+
+void TRootGL::EditableChanged(TEditAbleObject& object) {
+  (void)object;  // the property bar refreshes itself when it shows the object (with the tools)
+}
+
+bool TRootGL::SendSceneEvent(SceneEvent event, const TSceneEventArgs& args) {
+  switch (event) {
+    case SceneEvent::PickColour:
+      return RequestHost(HostRequest::PickColour, args.colour);
+    case SceneEvent::EditLineStyle:
+      return RequestHost(HostRequest::LineStyleEditor, args.pattern);
+    case SceneEvent::VisibilityChanged: {
+      TPickAbleObject* o = args.object;
+      if (o == nullptr || o->IsGrouped()) return false;
+      if (o->IsVisible())
+        hideList_.Remove(o);
+      else
+        hideList_.Add(o);
+      SetModified(true);
+      RequestHost(HostRequest::VisibilityChanged, o);
+      return true;
+    }
+    case SceneEvent::CollectionShown:
+      HostExchange().x = args.collection;
+      SendHostMessage(HostMessage::CollectionShown);
+      MarkRedraw(rfDisplay);
+      return true;
+  }
+  return false;
+}
+
+// ---- undo hooks ----
+
+std::unique_ptr<TPickAbleObject> TRootGL::WithdrawObject(TPickAbleObject& object) {
+  TbaseColl* coll = CollectionOfKind(object.Kind);
+  if (coll == nullptr || !coll->Holds(object)) return nullptr;
+  Leaving(object);
+  return coll->RemoveSilent(object);
+}
+
+void TRootGL::ReinsertObject(std::unique_ptr<TPickAbleObject> object) {
+  if (!object) return;
+  TPickAbleObject* raw = object.get();
+  TbaseColl* coll = CollectionOfKind(raw->Kind);
+  if (coll == nullptr) {
+    unowned_.push_back(std::move(object));
+    return;
+  }
+  coll->AddSilent(std::move(object));
+  if (raw->Kind > okNode && !raw->IsVisible() && !raw->IsGrouped()) {
+    hideList_.Add(raw);
+    RequestHost(HostRequest::HideListReturn, raw);
+  }
+}
+
+void TRootGL::RecordAnomaly(std::uint8_t reason) {
+  if (reason == 0) crashSite_ = TCrashSite::DiscardStep;
+  if (log_)
+    log_->WriteDiagnostic(
+        DiagnosticCode(toolId_, lastCommand_, static_cast<std::uint8_t>(crashSite_), reason));
+}
+
+void TRootGL::AnnounceAvailability(std::uint8_t message) {
+  SendHostMessage(static_cast<HostMessage>(message));
+}
+
+void TRootGL::CameraViewNameReported(TViewName name) {
+  SendHostMessage(static_cast<HostMessage>(name));
+}
+
+void TRootGL::CameraProjectionReported(bool parallel) {
+  SendHostMessage(parallel ? HostMessage::ParallelOn : HostMessage::PerspectiveOn);
+}
+
+// ---- steps and history ----
+
+void TRootGL::FreeUnowned() { unowned_.clear(); }
+
+void TRootGL::CommitStep() {
+  recycle_->CommitStep();
+  FreeUnowned();
+  camera_->ClearChangeKind();
+}
+
+void TRootGL::BeginCommand(std::uint8_t lastCommand) {
+  CommitStep();
+  lastCommand_ = lastCommand;
+}
+
+void TRootGL::AfterHistoryMove(std::uint8_t command) {
+  lastCommand_ = command;
+  for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->HistoryMoved();
+  selection_.clear();
+  linesDirty_ = true;
+  solidsDirty_ = true;
+  MarkRedraw(rfScene);
+  SetModified(true);
+}
+
+bool TRootGL::Undo() {
+  CommitStep();
+  // The selection is emptied afterwards anyway; emptied first, departures need not search it.
+  if (recycle_->CanUndo()) selection_.clear();
+  bool walked = false;
+  if (!Guarded(TCrashSite::Undo, [&] { walked = recycle_->Undo(); })) return false;
+  if (walked) AfterHistoryMove(kCommandUndo);
+  return walked;
+}
+
+bool TRootGL::Redo() {
+  CommitStep();
+  // The selection is emptied afterwards anyway; emptied first, departures need not search it.
+  if (recycle_->CanRedo()) selection_.clear();
+  bool walked = false;
+  if (!Guarded(TCrashSite::Redo, [&] { walked = recycle_->Redo(); })) return false;
+  if (walked) AfterHistoryMove(kCommandRedo);
+  return walked;
+}
+
+// ---- document commands ----
+
+void TRootGL::Clear() {
+  SendHostMessage(HostMessage::ClearHideList);
+  hideList_.Clear();
+  selection_.clear();
+  for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->DocumentCleared();
+  // (the pick table and the paste tool's clipboard are emptied with their parts)
+  recycle_->Clear();
+  solids_->Clear();
+  meshes_->Clear();
+  lines_->Clear();
+  nodes_->Clear();
+  unowned_.clear();
+  viewRecords_.clear();
+  note_.clear();
+  // (the resource libraries are emptied with their part; the view deletes the display list)
+  backgroundList_ = 0;
+  redrawRequested_ = false;
+  linesDirty_ = solidsDirty_ = false;
+  SetModified(false);
+}
+
+void TRootGL::Purge() {
+  lines_->ForEachBackward([&](TPickAbleObject& o) {
+    auto& line = static_cast<TLineGL&>(o);
+    if (line.IsDegenerate())
+      lines_->Remove(line);
+    else if (line.Kind == okClosedLine && line.NodeSlots() == 2)
+      line.SetKind(okOpenLine);
+  });
+  meshes_->ForEachBackward([&](TPickAbleObject& o) {
+    if (o.IsDegenerate()) meshes_->Remove(o);
+  });
+  nodes_->ForEachBackward([&](TPickAbleObject& o) {
+    if (o.RefCount == 0) nodes_->Remove(static_cast<TVertexGL&>(o));
+  });
+  FreeUnowned();
+}
+
+void TRootGL::DeleteSelection() {
+  // (the texture and model tools take the Delete command for their resources, with the tools)
+  // Work on a copy: what leaves the document would otherwise be searched for in the list one by
+  // one. Objects that stay are kept in their order.
+  const TGLObjectList selected = std::move(selection_);
+  selection_.clear();
+  std::vector<TLineGL*> selectedLines;
+  TGLObjectList selectedMeshes;
+  for (TPickAbleObject* o : selected) {
+    if (IsLineKind(o->Kind)) selectedLines.push_back(static_cast<TLineGL*>(o));
+    if (IsMeshKind(o->Kind)) selectedMeshes.push_back(o);
+  }
+  // Built when the first selected node still in the document needs it.
+  std::unordered_set<const TPickAbleObject*> selectedLineSet;
+  bool lineSetBuilt = false;
+  auto inDocument = [&](const TPickAbleObject& o) {
+    const TbaseColl* coll = CollectionOfKind(o.Kind);
+    return coll != nullptr && coll->Holds(o);
+  };
+  for (std::size_t i = selected.size(); i-- > 0;) {
+    TPickAbleObject& o = *selected[i];
+    // An earlier cascade may have taken the object out already.
+    if ((o.SelMode & smWhole) == 0 || !inDocument(o)) continue;
+    if (o.Kind == okNode) {
+      auto& node = static_cast<TVertexGL&>(o);
+      if (!lineSetBuilt) {
+        selectedLineSet.insert(selectedLines.begin(), selectedLines.end());
+        lineSetBuilt = true;
+      }
+      // Only the lines that hold the node are visited.
+      std::vector<TLineGL*> users;
+      for (std::uint32_t k = 0; k < node.Users().Count(); ++k) users.push_back(node.Users().At(k));
+      for (TLineGL* line : users) {
+        if (node.RefCount == 0) break;
+        if (selectedLineSet.contains(line) && inDocument(*line)) line->RemoveNodeAll(&node);
+      }
+      if (inDocument(node)) nodes_->Remove(node);
+    } else if (IsLineKind(o.Kind)) {
+      for (TPickAbleObject* mesh : selectedMeshes) {
+        if (o.RefCount == 0) break;
+        if (inDocument(*mesh)) mesh->DropHeld(o);
+      }
+      if (inDocument(o)) lines_->Remove(static_cast<TLineGL&>(o));
+    } else if (IsMeshKind(o.Kind)) {
+      meshes_->Remove(o);
+    } else {
+      solids_->Remove(o);
+    }
+  }
+  std::vector<TLineGL*> remaining;
+  for (TLineGL* line : selectedLines)
+    if (inDocument(*line)) remaining.push_back(line);
+  HideOrphanNodes(remaining);
+  for (TPickAbleObject* o : selected)
+    if (inDocument(*o)) selection_.push_back(o);
+  MarkRedraw(rfScene);
+}
+
+void TRootGL::HideOrphanNodes(const std::vector<TLineGL*>& lines) {
+  std::vector<TVertexGL*> met;
+  for (TLineGL* line : lines) {
+    if (line->IsVisible()) continue;
+    for (TVertexGL* node : line->Nodes()) {
+      if (node->Tag == 0) met.push_back(node);
+      ++node->Tag;
+      if (node->Tag >= static_cast<std::int32_t>(node->RefCount)) node->SetVisible(false);
+    }
+  }
+  for (TVertexGL* node : met) node->Tag = 0;
+}
+
+bool TRootGL::CollectSnapPoints(std::vector<TV3f>& points) {
+  auto offered = [](const TPickAbleObject& o) { return (o.StateBits & 0x03) == 0; };
+  std::vector<TV3f> scratch;
+  if (solids_->Shown())
+    solids_->ForEach([&](const TPickAbleObject& o) {
+      if (offered(o)) o.AppendSnapPoints(scratch);
+    });
+  if (meshes_->Shown())
+    meshes_->ForEach([&](const TPickAbleObject& o) {
+      if (offered(o)) o.AppendSnapPoints(scratch);
+    });
+  // Lines mark their nodes, so a node joins once however many lines hold it.
+  if (lines_->Shown())
+    lines_->ForEach([&](const TPickAbleObject& o) {
+      if (!offered(o)) return;
+      if (o.Kind == okLegend) {
+        o.AppendSnapPoints(scratch);
+        return;
+      }
+      for (TVertexGL* node : static_cast<const TLineGL&>(o).Nodes()) node->Tag = 1;
+    });
+  const bool nodesShown = nodes_->Shown();
+  nodes_->ForEach([&](TPickAbleObject& o) {
+    if ((nodesShown && offered(o)) || o.Tag != 0)
+      scratch.push_back(static_cast<const TVertexGL&>(o).Position());
+    o.Tag = 0;
+  });
+  points.insert(points.end(), scratch.begin(), scratch.end());
+  return !points.empty();
+}
+
+}  // namespace tessane

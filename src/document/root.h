@@ -1,0 +1,274 @@
+// The document root: the one object that owns the scene's four collections, the camera and the
+// per-document services, and the hub through which every addition, removal and change of the
+// scene passes.
+//
+// Each report of a collection becomes an undo record, a mark that the document is modified, a
+// redraw request and the cascades that keep dependants consistent: a node removed from the
+// document leaves every line that holds it, a line left with fewer than 2 nodes leaves in turn, a
+// removed line leaves its meshes and groups. Anything that keeps references to scene objects
+// outside the collections listens for departures (TDocumentListener) and drops them.
+//
+// The painting side of the root (full and fast paints, the background capture, the after-paint
+// rebuilds) lives with the view; the root keeps the flags that drive it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/recycle.h"
+#include "document/run_log.h"
+#include "document/viewer.h"
+#include "scene/app_options.h"
+#include "scene/collections.h"
+#include "scene/lines.h"
+#include "scene/nodes.h"
+#include "view/camera.h"
+#include "view/view_record.h"
+
+namespace tessane {
+
+// Bits of the redraw flags (arguments of MarkRedraw).
+inline constexpr int rfAttribute = 0;  // only a name changed
+inline constexpr int rfView = 1;       // the camera changed
+inline constexpr int rfDisplay = 2;    // a kind was shown or hidden; composite lists must rebuild
+inline constexpr int rfScene = 3;      // objects added, removed or changed; undo; redo; deletion
+
+// Where an unexpected exception was caught (the crash-site byte of the diagnostics).
+enum class TCrashSite : std::uint8_t {
+  None = 0,
+  BooleanOperation = 1,
+  Tessellation = 2,
+  Shutdown = 3,  // OpenGL initialisation, destruction of the root: ends without a message
+  DiscardStep = 4,
+  Undo = 5,
+  Redo = 6,
+  FullRedraw = 7,
+  FastRedraw = 8,
+  ProjectLoad = 9,
+  ProjectSave = 10,
+};
+
+// Last-command numbers the root itself stores.
+inline constexpr std::uint8_t kCommandUndo = 9;
+inline constexpr std::uint8_t kCommandRedo = 10;
+
+// Anything that keeps references to scene objects outside the collections (selection, hot object,
+// hover list, snap candidates, pick buffer, paste buffer, tools).
+class TDocumentListener {
+ public:
+  virtual ~TDocumentListener() = default;
+  // The object leaves the document (deleted, lost by a cascade, or taken out by undo).
+  virtual void ObjectLeaving(TPickAbleObject& object) = 0;
+  // The document was emptied: every reference is gone.
+  virtual void DocumentCleared() {}
+  // An undo or redo happened.
+  virtual void HistoryMoved() {}
+};
+
+// The objects hidden by the user, as the hide box lists them: a list of references in which a
+// null entry is an empty slot (the project file reads and writes the slots as they are). Removing
+// clears a slot; Compact squeezes empty slots out.
+class THideList {
+ public:
+  std::vector<TPickAbleObject*>& Slots() { return slots_; }
+  const std::vector<TPickAbleObject*>& Slots() const { return slots_; }
+  // The number of hidden objects (slots that are not empty).
+  std::size_t Count() const;
+  bool Contains(const TPickAbleObject* object) const;
+  void Add(TPickAbleObject* object);
+  // Clears the first slot holding the object; false when none does.
+  bool Remove(const TPickAbleObject* object);
+  void Compact();
+  void Clear() { slots_.clear(); }
+
+ private:
+  std::vector<TPickAbleObject*> slots_;
+};
+
+// A named camera view of the view-record box (at most kMaxViewRecords).
+struct TNamedView {
+  std::string Name;  // UTF-8
+  TViewState View;
+};
+inline constexpr std::size_t kMaxViewRecords = 8;
+
+class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener {
+ public:
+  // Builds the document: the settings from `optionsFile` (defaults when it is missing), the
+  // collections, the camera and the undo manager; installs the scene hooks. Diagnostics go to
+  // `log` (the file "Run.Log" when null). The viewer may be null (no window).
+  explicit TRootGL(TViewerGL* viewer = nullptr, const std::string& optionsFile = "App.opt",
+                   std::unique_ptr<TRunLogSink> log = nullptr);
+  ~TRootGL() override;
+  TRootGL(const TRootGL&) = delete;
+  TRootGL& operator=(const TRootGL&) = delete;
+
+  // ---- what the document holds (the project file reads and writes these) ----
+  TPointsGl& Nodes() { return *nodes_; }
+  TLinesGL& Lines() { return *lines_; }
+  TMeshsGL& Meshes() { return *meshes_; }
+  TSolidsGL& Solids() { return *solids_; }
+  const TPointsGl& Nodes() const { return *nodes_; }
+  const TLinesGL& Lines() const { return *lines_; }
+  const TMeshsGL& Meshes() const { return *meshes_; }
+  const TSolidsGL& Solids() const { return *solids_; }
+  TCameraGL& Camera() { return *camera_; }
+  TRecycleManager& Recycle() { return *recycle_; }
+  const TRecycleManager& Recycle() const { return *recycle_; }
+  TAppOptions& Options() { return AppOptions(); }
+  THideList& HideList() { return hideList_; }
+  const THideList& HideList() const { return hideList_; }
+  std::vector<TNamedView>& ViewRecords() { return viewRecords_; }
+  std::string& Note() { return note_; }
+  // The selection list until the selection manager owns it: objects the Delete command and the
+  // node cascades look at first. Objects leave it when they leave the document.
+  TGLObjectList& Selection() { return selection_; }
+  const TGLObjectList& Selection() const { return selection_; }
+  // The collection that takes objects of a kind code (2 to 17 and 20); null for others.
+  TbaseColl* CollectionOfKind(std::uint8_t kind);
+  // Objects removed while nothing recorded them, freed when the step closes.
+  const std::vector<std::unique_ptr<TPickAbleObject>>& Unowned() const { return unowned_; }
+
+  void AddListener(TDocumentListener* listener);
+  void RemoveListener(TDocumentListener* listener);
+
+  // ---- scene hooks ----
+  void ObjectAdded(TPickAbleObject& object) override;
+  void ObjectRemoved(TPickAbleObject& object) override;
+  void ObjectReleased(std::unique_ptr<TPickAbleObject> object) override;
+  void ObjectChanged(TPickAbleObject& object) override;
+  void EditableChanged(TEditAbleObject& object) override;
+  std::unique_ptr<TPickAbleObject> ClaimDetached(TPickAbleObject& object) override;
+  bool SendSceneEvent(SceneEvent event, const TSceneEventArgs& args) override;
+
+  // ---- undo hooks ----
+  std::unique_ptr<TPickAbleObject> WithdrawObject(TPickAbleObject& object) override;
+  void ReinsertObject(std::unique_ptr<TPickAbleObject> object) override;
+  void RecordAnomaly(std::uint8_t reason) override;
+  void AnnounceAvailability(std::uint8_t message) override;
+
+  // ---- camera ----
+  void CameraRedrawRequested() override { MarkRedraw(rfView); }
+  void CameraViewNameReported(TViewName name) override;
+  void CameraProjectionReported(bool parallel) override;
+  bool CameraVisiblePoints(TV3fArray& points) override { return CollectSnapPoints(points); }
+
+  // ---- redraw ----
+  // Sets a redraw flag; the first significant change since the last paint invalidates the view.
+  void MarkRedraw(int bit);
+  // Asks the view for a repaint unless one is pending or a full paint is due anyway.
+  void RequestRedraw();
+  std::uint8_t RedrawFlags() const { return redrawFlags_; }
+  bool RedrawRequested() const { return redrawRequested_; }
+  // After a paint: the flags are consumed.
+  void ClearRedrawFlags() {
+    redrawFlags_ = 0;
+    redrawRequested_ = false;
+  }
+  bool FullRedrawPending() const { return (redrawFlags_ & 0x0E) != 0; }
+
+  // ---- steps, commands, undo ----
+  // Closes the open undo step and frees what the step dropped. Called before every full paint,
+  // at the end of every command and tool operation, and before every undo and redo.
+  void CommitStep();
+  // A command or tool operation begins: the previous step is closed and its number stored.
+  void BeginCommand(std::uint8_t lastCommand);
+  // A command or tool operation ends: its step is closed.
+  void EndCommand() { CommitStep(); }
+  bool Undo();
+  bool Redo();
+  // Loading switches recording off for its duration.
+  void SetRecording(bool recording) { recycle_->SetRecording(recording); }
+
+  // ---- document commands ----
+  // Empties the document (New, and before opening a file).
+  void Clear();
+  // Deletes degenerate objects after a load or merge.
+  void Purge();
+  // The Delete command over the selection list.
+  void DeleteSelection();
+  // Appends the positions every visible object offers for snapping; whether `points` is not
+  // empty afterwards.
+  bool CollectSnapPoints(std::vector<TV3f>& points);
+
+  // ---- settings ----
+  static void DefaultOptions();
+  // Reads the settings block from a file: missing file, defaults; a short file fills the fields
+  // it holds; fields out of range keep their defaults.
+  static void LoadOptions(const std::string& fileName);
+  // Writes the settings block (atomically); false when the file cannot be written.
+  static bool SaveOptions(const std::string& fileName);
+
+  // ---- document flags ----
+  bool Modified() const { return modified_; }
+  // Host message 77 when the flag changes.
+  void SetModified(bool modified);
+  bool LinesDirty() const { return linesDirty_; }
+  bool SolidsDirty() const { return solidsDirty_; }
+  void ClearDirty() { linesDirty_ = solidsDirty_ = false; }
+  std::uint8_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(std::uint8_t number) { lastCommand_ = number; }
+  std::uint8_t ToolId() const { return toolId_; }
+  void SetToolId(std::uint8_t id) { toolId_ = id; }
+  std::uint32_t BackgroundList() const { return backgroundList_; }
+  void SetBackgroundList(std::uint32_t list) { backgroundList_ = list; }
+
+  // ---- crash protocol ----
+  bool Crashed() const { return crash_; }
+  TCrashSite CrashSite() const { return crashSite_; }
+  // The first unexpected exception: the crash flag, the site, and host message 81. Later calls
+  // change nothing.
+  void Crash(TCrashSite site);
+  // Runs `work`; an exception escaping it goes through Crash(site). Answers whether it ran
+  // through.
+  bool Guarded(TCrashSite site, const std::function<void()>& work);
+
+ private:
+  bool IsSelected(const TPickAbleObject& object) const;
+  // Everything that refers to the object lets it go.
+  void Leaving(TPickAbleObject& object);
+  void AfterHistoryMove(std::uint8_t command);
+  // Whether an object a line brings in can join: held already, or owned by the document.
+  bool CanAttach(const TPickAbleObject& object) const;
+  void FreeUnowned();
+  // Hidden lines of `lines` hide their nodes once every use of a node is hidden.
+  void HideOrphanNodes(const std::vector<TLineGL*>& lines);
+
+  // Declaration order is the order of construction; destruction frees the collections first.
+  std::unique_ptr<TRunLogSink> log_;
+  TViewerGL* viewer_ = nullptr;
+  // The undo manager outlives the collections: its removed objects refer to nodes in them.
+  std::unique_ptr<TRecycleManager> recycle_;
+  std::unique_ptr<TCameraGL> camera_;
+  // (paste tool: with the tools)
+  std::unique_ptr<TPointsGl> nodes_;
+  std::unique_ptr<TLinesGL> lines_;
+  std::unique_ptr<TMeshsGL> meshes_;
+  std::unique_ptr<TSolidsGL> solids_;
+  // (current tool, tracer, selection manager, snap candidates, work manager: with their parts)
+  TGLObjectList selection_;
+  std::vector<TDocumentListener*> listeners_;
+  std::vector<std::unique_ptr<TPickAbleObject>> unowned_;
+  THideList hideList_;
+  std::vector<TNamedView> viewRecords_;
+  std::string note_;
+  std::uint32_t backgroundList_ = 0;
+  std::uint8_t redrawFlags_ = 0;
+  bool redrawRequested_ = false;
+  bool modified_ = false;
+  bool linesDirty_ = false;
+  bool solidsDirty_ = false;
+  bool crash_ = false;
+  TCrashSite crashSite_ = TCrashSite::None;
+  std::uint8_t lastCommand_ = 0;
+  std::uint8_t toolId_ = 0;
+};
+
+// The document root of the process (null while none exists): for code that has no other way to
+// reach it.
+TRootGL* CurrentRoot();
+
+}  // namespace tessane
