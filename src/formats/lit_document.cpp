@@ -1,0 +1,564 @@
+#include "formats/lit_document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/text_encoding.h"
+
+namespace tessane {
+
+namespace {
+
+constexpr std::string_view kSaveFailedMessage = "保存文件失败!";
+
+TLitObjectHead HeadOf(const TPickAbleObject& object) {
+  TLitObjectHead head;
+  head.Kind = object.Kind;
+  head.UndoState = object.UndoState;
+  head.ChangeFlags = object.ChangeFlags;
+  head.SelMode = object.SelMode;
+  head.StateBits = object.StateBits;
+  head.GroupBits = object.GroupBits;
+  head.RefCount = object.RefCount;
+  head.Name = object.NameText();
+  return head;
+}
+
+// Fields a loaded object keeps from its head; the rest starts cleared.
+void TakeHead(TPickAbleObject& object, const TLitObjectHead& head) {
+  object.StateBits = head.StateBits;
+  // No composite holds anything yet, so no loaded object is a member of one.
+  object.GroupBits = 0;
+  object.ChangeFlags = 0;
+  object.SelMode = 0;
+  object.UndoState = usNone;
+  object.Tag = 0;
+  object.SetNameSilently(TObjectName::FromText(head.Name));
+}
+
+// The line-type records that become objects: plain kinds whose node counts keep their rules.
+bool KeepsLine(const TLitLine& line) {
+  const std::size_t n = line.Nodes.size();
+  switch (line.Tag) {
+    case TLitTag::Line:
+      return n >= 2;
+    case TLitTag::Rect:
+      return n == 4;
+    case TLitTag::Circle:
+      return n >= 3 && n == line.SegmentCount;
+    default:
+      return false;
+  }
+}
+
+std::unique_ptr<TLineGL> MakeLine(const TLitLine& record, const std::vector<TVertexGL*>& nodes) {
+  std::unique_ptr<TLineGL> line;
+  if (record.Tag == TLitTag::Rect) {
+    line = std::make_unique<TRectGL>();
+  } else if (record.Tag == TLitTag::Circle) {
+    auto circle = std::make_unique<TCircleGL>();
+    circle->SetShape(record.SegmentCount, record.Centre);
+    line = std::move(circle);
+  } else {
+    line = std::make_unique<TLineGL>();
+    // A closed line of two nodes is an open line.
+    line->Kind = record.Nodes.size() == 2 ? okOpenLine : record.Head.Kind;
+  }
+  // The attribute setters also write the sticky defaults of new objects; loading must not.
+  TLineStyle& sticky = AppOptions().Style(line->StyleGroup());
+  const TLineStyle before = sticky;
+  line->SetColour(record.Colour);
+  line->SetWidth(record.Width);
+  line->SetStyleScale(record.StyleScale);
+  line->SetStylePattern(record.StylePattern);
+  sticky = before;
+  for (const std::uint32_t id : record.Nodes) line->AddNode(nodes[id]);
+  TakeHead(*line, record.Head);
+  return line;
+}
+
+}  // namespace
+
+// ---- saving ----
+
+namespace {
+
+// Receives the document in file order while it is written.
+struct TWalkTarget {
+  virtual ~TWalkTarget() = default;
+  virtual void Begin(const TLitContent& frame) = 0;
+  virtual void Node(const TLitNode& node) = 0;
+  virtual void Line(const TLitLine& line) = 0;
+  virtual void Finish(const TLitContent& frame) = 0;
+};
+
+// Numbers the objects (nodes from 0, then line-type objects) in their Tag while it hands them
+// to `target`, and fills the frame: header, visibility, preview, camera and settings first, hide
+// list, view records and note once every object has its id. Tags are 0 again afterwards, also
+// when something throws. Answers the number of objects nothing could be written for.
+std::size_t WalkDocument(const TLitDocument& doc,
+                         const std::array<std::uint8_t, kLitHeaderSize>& header, TLitContent& frame,
+                         TWalkTarget& target) {
+  frame.Header = header;
+  frame.Visibility = static_cast<std::uint8_t>((doc.Nodes->Shown() ? kLitNodesShown : 0) |
+                                               (doc.Lines->Shown() ? kLitLinesShown : 0) |
+                                               (doc.Meshes->Shown() ? kLitMeshesShown : 0) |
+                                               (doc.Solids->Shown() ? kLitCompositesShown : 0));
+  if (doc.Preview != nullptr) frame.Preview = *doc.Preview;
+  frame.Camera = doc.Camera->ViewState();
+  frame.Settings = *doc.Options;
+  target.Begin(frame);
+
+  // Ids go into the objects' scratch Tag as id + 1, so 0 means "not written".
+  std::vector<TPickAbleObject*> tagged;
+  struct Untag {
+    std::vector<TPickAbleObject*>& objects;
+    ~Untag() {
+      for (TPickAbleObject* o : objects) o->Tag = 0;
+    }
+  } untag{tagged};
+  std::size_t skipped = 0;
+  std::uint32_t nextId = 0;
+
+  tagged.reserve(doc.Nodes->Count() + doc.Lines->Count());
+  TLitNode nodeRecord;
+  doc.Nodes->ForEach([&](TPickAbleObject& object) {
+    auto& node = static_cast<TVertexGL&>(object);
+    tagged.push_back(&node);
+    node.Tag = static_cast<std::int32_t>(++nextId);
+    nodeRecord.Head = HeadOf(node);
+    nodeRecord.Position = node.Position();
+    target.Node(nodeRecord);
+  });
+  TLitLine record;
+  doc.Lines->ForEach([&](TPickAbleObject& object) {
+    auto& line = static_cast<TLineGL&>(object);
+    switch (line.Kind) {
+      case okOpenLine:
+      case okClosedLine:
+        record.Tag = TLitTag::Line;
+        break;
+      case okRect:
+        record.Tag = TLitTag::Rect;
+        break;
+      case okCircle:
+        record.Tag = TLitTag::Circle;
+        break;
+      default:
+        ++skipped;
+        return;  // legends arrive with their own class
+    }
+    record.Head = HeadOf(line);
+    record.Width = line.Width();
+    record.StyleScale = line.StyleScale();
+    record.StylePattern = line.StylePattern();
+    record.Colour = line.Colour();
+    record.SegmentCount = 0;
+    record.Centre = {};
+    if (const auto* circle = dynamic_cast<const TCircleGL*>(&line)) {
+      record.SegmentCount = circle->SegmentCount();
+      record.Centre = circle->Centre();
+    }
+    record.Nodes.clear();
+    for (const TVertexGL* node : line.Nodes()) {
+      if (node->OwnerCollection() != doc.Nodes || node->Tag <= 0)
+        throw std::logic_error("a line holds a node outside the node collection");
+      record.Nodes.push_back(static_cast<std::uint32_t>(node->Tag - 1));
+    }
+    tagged.push_back(&line);
+    line.Tag = static_cast<std::int32_t>(++nextId);
+    target.Line(record);
+  });
+  // Meshes and composites have no classes yet; they get no ids and nothing is written for them.
+  skipped += doc.Meshes->Count() + doc.Solids->Count();
+
+  for (const TPickAbleObject* object : *doc.HideList) {
+    if (object == nullptr || object->Tag <= 0) continue;
+    const TbaseColl* owner = object->OwnerCollection();
+    if (owner != doc.Nodes && owner != doc.Lines) continue;
+    frame.HideList.push_back(static_cast<std::uint32_t>(object->Tag - 1));
+  }
+  frame.ViewRecords = *doc.ViewRecords;
+  const std::string gbk = Utf8ToGbkReplacing(*doc.Note);
+  frame.Trailer = {{1, {}}, {2, std::vector<std::uint8_t>(gbk.begin(), gbk.end())}};
+  target.Finish(frame);
+  return skipped;
+}
+
+}  // namespace
+
+TLitContent TLitWriter::Content(const std::array<std::uint8_t, kLitHeaderSize>& header,
+                                std::size_t* unwritten) const {
+  struct Collect : TWalkTarget {
+    explicit Collect(TLitContent& c) : content(c) {}
+    void Begin(const TLitContent&) override {}
+    void Node(const TLitNode& node) override { content.Nodes.push_back(node); }
+    void Line(const TLitLine& line) override { content.Lines.push_back(line); }
+    void Finish(const TLitContent&) override {}
+    TLitContent& content;
+  };
+  TLitContent content;
+  content.Nodes.reserve(doc_.Nodes->Count());
+  content.Lines.reserve(doc_.Lines->Count());
+  Collect collect(content);
+  const std::size_t skipped = WalkDocument(doc_, header, content, collect);
+  if (unwritten != nullptr) *unwritten = skipped;
+  return content;
+}
+
+std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitHeaderSize>& header,
+                                            std::size_t* unwritten) const {
+  struct Stream : TWalkTarget {
+    explicit Stream(std::vector<std::uint8_t>& out) : writer(out) {}
+    void Begin(const TLitContent& frame) override { writer.Begin(frame); }
+    void Node(const TLitNode& node) override { writer.Node(node); }
+    void Line(const TLitLine& line) override { writer.Line(line); }
+    void Finish(const TLitContent& frame) override { writer.Finish(frame); }
+    TLitStreamWriter writer;
+  };
+  std::vector<std::uint8_t> bytes;
+  // Nodes take 37 bytes, two-node lines 45.
+  bytes.reserve(4096 + (doc_.Preview != nullptr ? doc_.Preview->size() : 0) +
+                37 * doc_.Nodes->Count() + 48 * doc_.Lines->Count());
+  Stream stream(bytes);
+  TLitContent frame;
+  const std::size_t skipped = WalkDocument(doc_, header, frame, stream);
+  if (unwritten != nullptr) *unwritten = skipped;
+  return bytes;
+}
+
+std::vector<std::uint8_t> TLitWriter::SaveBytes(std::uint64_t seed) const {
+  return Write(MakeLitHeader(seed, diagnostic_));
+}
+
+TLitSaveReport TLitWriter::Save(const std::string& path) const {
+  TLitSaveReport report;
+  std::vector<std::uint8_t> bytes;
+  try {
+    const auto seed =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    bytes = Write(MakeLitHeader(seed, diagnostic_), &report.Unwritten);
+  } catch (const std::exception& e) {
+    report.Message = std::string(kSaveFailedMessage) + " (" + e.what() + ")";
+    return report;
+  }
+  std::string error;
+  if (!WriteFileAtomically(path, bytes, &error)) {
+    report.Message = std::string(kSaveFailedMessage) + " (" + error + ")";
+    return report;
+  }
+  report.Saved = true;
+  return report;
+}
+
+// ---- loading ----
+
+void TLitReader::ClearDocument() {
+  doc_.Lines->Clear();
+  doc_.Meshes->Clear();
+  doc_.Solids->Clear();
+  doc_.Nodes->Clear();
+  doc_.HideList->clear();
+  doc_.ViewRecords->clear();
+  doc_.Note->clear();
+  if (doc_.Preview != nullptr) doc_.Preview->clear();
+}
+
+namespace {
+
+// First pass: how many kept line slots hold each node, and what will be left out.
+class UseCounter : public TLitObjectSink {
+ public:
+  void Node(const TLitNode&) override { uses.push_back(0); }
+  void Line(const TLitLine& line) override {
+    if (!KeepsLine(line)) {
+      ++(line.Tag == TLitTag::Legend ? legends : droppedLines);
+      return;
+    }
+    for (const std::uint32_t id : line.Nodes) ++uses[id];
+  }
+  std::vector<std::uint32_t> uses;
+  std::size_t legends = 0;
+  std::size_t droppedLines = 0;
+};
+
+// Second pass over a file already found sound: the objects join the document as they come.
+class SceneBuilder : public TLitObjectSink {
+ public:
+  SceneBuilder(const TLitDocument& doc, const std::vector<std::uint32_t>& uses,
+               const std::vector<std::uint32_t>& hidden)
+      : doc_(doc), uses_(uses), hidden_(hidden) {
+    nodes_.reserve(uses.size());
+    std::sort(hidden_.begin(), hidden_.end());
+  }
+  void Node(const TLitNode& record) override {
+    const std::size_t id = nodes_.size();
+    if (uses_[id] == 0) {
+      nodes_.push_back(nullptr);
+      return;
+    }
+    auto node = std::make_unique<TVertexGL>();
+    node->SetPosition(record.Position);
+    TakeHead(*node, record.Head);
+    nodes_.push_back(doc_.Nodes->Add(std::move(node)));
+    Remember(id, nodes_.back());
+  }
+  void Line(const TLitLine& record) override {
+    const std::size_t id = uses_.size() + lines_++;
+    if (!KeepsLine(record)) return;
+    Remember(id, doc_.Lines->Add(MakeLine(record, nodes_)));
+    ++added_;
+  }
+  // The objects of the hide list's ids, in its order (left-out objects are skipped).
+  std::vector<TPickAbleObject*> Hidden(const std::vector<std::uint32_t>& ids) const {
+    std::vector<TPickAbleObject*> objects;
+    for (const std::uint32_t id : ids) {
+      const auto it = found_.find(id);
+      if (it != found_.end()) objects.push_back(it->second);
+    }
+    return objects;
+  }
+  std::size_t NodesAdded() const {
+    return static_cast<std::size_t>(
+        std::count_if(nodes_.begin(), nodes_.end(), [](const TVertexGL* n) { return n; }));
+  }
+  std::size_t LinesAdded() const { return added_; }
+
+ private:
+  void Remember(std::size_t id, TPickAbleObject* object) {
+    if (!hidden_.empty() && std::binary_search(hidden_.begin(), hidden_.end(), id))
+      found_[static_cast<std::uint32_t>(id)] = object;
+  }
+
+  TLitDocument doc_;
+  const std::vector<std::uint32_t>& uses_;
+  std::vector<std::uint32_t> hidden_;
+  std::vector<TVertexGL*> nodes_;
+  std::size_t lines_ = 0;
+  std::size_t added_ = 0;
+  std::unordered_map<std::uint32_t, TPickAbleObject*> found_;
+};
+
+TLitLoadReport Refused(std::string problem) {
+  TLitLoadReport report;
+  report.Message = std::string(kLitInvalidMessage);
+  report.Problem = std::move(problem);
+  return report;
+}
+
+}  // namespace
+
+TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge) {
+  // The whole file is checked before anything changes.
+  UseCounter counter;
+  const TLitReadResult read = ReadLitContent(bytes, counter);
+  if (read.Status == TLitStatus::Invalid) {
+    std::string problem = read.Problem;
+    if (read.ProblemOffset != 0)
+      problem += " (record at offset " + std::to_string(read.ProblemOffset) + ")";
+    return Refused(std::move(problem));
+  }
+  for (const std::uint32_t count : counter.uses)
+    if (count > TVertexGL::kMaxUses)
+      return Refused("a node is held by more line slots than a node can count");
+  const TLitContent& c = read.Content;
+
+  if (!merge) {
+    doc_.Nodes->SetShown((c.Visibility & kLitNodesShown) != 0);
+    doc_.Lines->SetShown((c.Visibility & kLitLinesShown) != 0);
+    doc_.Meshes->SetShown((c.Visibility & kLitMeshesShown) != 0);
+    doc_.Solids->SetShown((c.Visibility & kLitCompositesShown) != 0);
+    if (c.Camera) doc_.Camera->SetViewState(*c.Camera);
+    if (c.Settings) *doc_.Options = *c.Settings;
+    if (doc_.Preview != nullptr) *doc_.Preview = c.Preview;
+  }
+
+  SceneBuilder builder(doc_, counter.uses, merge ? std::vector<std::uint32_t>{} : c.HideList);
+  if (ReadLitContent(bytes, builder).Status != read.Status)
+    throw std::logic_error("the file read differently the second time");
+
+  TLitLoadReport report;
+  report.NodesAdded = builder.NodesAdded();
+  report.LinesAdded = builder.LinesAdded();
+  report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines;
+  report.Unbound = counter.legends + c.Meshes.size() + c.Composites.size() + c.Textures.size() +
+                   c.BlockModels.size();
+  if (!merge) {
+    *doc_.HideList = builder.Hidden(c.HideList);
+    *doc_.ViewRecords = c.ViewRecords;
+    *doc_.Note = c.Note();
+  }
+  if (read.Status == TLitStatus::Damaged) {
+    report.Status = TLitLoadStatus::Damaged;
+    report.Message = std::string(kLitDamagedMessage);
+  } else {
+    report.Status = TLitLoadStatus::Loaded;
+  }
+  return report;
+}
+
+TLitLoadReport TLitReader::LoadBytes(std::span<const std::uint8_t> bytes) {
+  ClearDocument();
+  TLitLoadReport report;
+  try {
+    report = Apply(bytes, false);
+  } catch (const std::exception& e) {
+    report = {};
+    report.Message = std::string(kLitInvalidMessage);
+    report.Problem = e.what();
+  }
+  if (report.Status == TLitLoadStatus::Invalid) ClearDocument();
+  return report;
+}
+
+TLitLoadReport TLitReader::Load(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) {
+    ClearDocument();
+    TLitLoadReport report;
+    report.Message = std::string(kLitInvalidMessage);
+    report.Problem = "cannot read " + path;
+    return report;
+  }
+  return LoadBytes(*bytes);
+}
+
+TLitLoadReport TLitReader::MergeBytes(std::span<const std::uint8_t> bytes) {
+  // Everything that could refuse the file is checked in Apply before the first object is added,
+  // so a refused merge leaves the document as it was.
+  try {
+    return Apply(bytes, true);
+  } catch (const std::exception& e) {
+    TLitLoadReport report;
+    report.Message = std::string(kLitInvalidMessage);
+    report.Problem = e.what();
+    return report;
+  }
+}
+
+TLitLoadReport TLitReader::Merge(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) {
+    TLitLoadReport report;
+    report.Message = std::string(kLitInvalidMessage);
+    report.Problem = "cannot read " + path;
+    return report;
+  }
+  return MergeBytes(*bytes);
+}
+
+std::optional<TLitTrailerSection> TLitReader::ReadTrailerSection(const std::string& fileName,
+                                                                 std::size_t index) {
+  if (fileName.size() < 4) return std::nullopt;
+  std::string extension = fileName.substr(fileName.size() - 4);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (extension != ".lit") return std::nullopt;
+  const auto bytes = ReadWholeFile(fileName);
+  if (!bytes) return std::nullopt;
+  return FindLitTrailerSection(*bytes, index);
+}
+
+std::string TLitReader::ReadNote(const std::string& fileName) {
+  const auto section = ReadTrailerSection(fileName, 1);
+  if (!section || section->Tag != 2) return {};
+  return GbkToUtf8Replacing(std::string_view(reinterpret_cast<const char*>(section->Bytes.data()),
+                                             section->Bytes.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> TLitReader::PeekPreview(const std::string& fileName) {
+  const auto bytes = ReadWholeFile(fileName);
+  if (!bytes) return std::nullopt;
+  return FindLitPreview(*bytes);
+}
+
+// ---- files ----
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  const auto expected = std::filesystem::file_size(path, ec);
+  std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(expected));
+  std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+  // A file that grew meanwhile is read to its end.
+  while (size == bytes.size() && std::ferror(file) == 0 && std::feof(file) == 0) {
+    bytes.resize(bytes.size() + (1 << 16));
+    size += std::fread(bytes.data() + size, 1, bytes.size() - size, file);
+  }
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  if (!ok) return std::nullopt;
+  bytes.resize(size);
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error != nullptr) *error = what;
+    return false;
+  };
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (folder / name).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return fail("cannot create a temporary file in " + folder.string() + ": " +
+                std::strerror(errno));
+  auto discard = [&](const std::string& what) {
+    const std::string reason = what + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(reason);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ::ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return discard("cannot write " + temp);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return discard("cannot flush " + temp);
+  // The file keeps the permissions of the one it replaces; a new file gets the usual ones
+  // (mkstemp makes it private).
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  }
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    return fail("cannot close " + temp);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return fail(reason);
+  }
+  return true;
+}
+
+}  // namespace tessane

@@ -1,0 +1,136 @@
+// tessane-cli info and convert on project files made by hand.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "formats/lit_bytes.h"
+#include "formats/lit_format.h"
+
+namespace tessane {
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs tessane-cli with the arguments (each quoted) and collects its output.
+CliRun Cli(const std::string& args, const std::filesystem::path& scratch) {
+  const std::string errFile = (scratch / "stderr.txt").string();
+  const std::string command = std::string("'") + TESSANE_CLI + "' " + args + " 2>'" + errFile + "'";
+  CliRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream err(errFile);
+  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  return run;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    folder = std::filesystem::temp_directory_path() /
+             ("tessane_cli_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  ~CliTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  std::string Write(const std::string& name, const littest::Bytes& bytes) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  std::filesystem::path folder;
+};
+
+constexpr const char* kSmallProjectJson =
+    "{\"valid\":true,\"complete\":true,"
+    "\"visibility\":{\"nodes\":true,\"lines\":false,\"meshes\":true,\"composites\":true},"
+    "\"counts\":{\"nodes\":4,\"lines\":1,\"rectangles\":1,\"circles\":1,\"legends\":0,"
+    "\"regions\":0,\"sweeps\":0,\"groups\":0,\"models\":0,\"copies\":0,\"textures\":0,"
+    "\"blockModels\":0},"
+    "\"camera\":{\"eye\":[1,2,3],\"centre\":[1,2,0],\"up\":[0,1,0],\"parallel\":false,"
+    "\"scale\":2},"
+    "\"settings\":{\"circleSegments\":12,\"imageWidth\":800,\"imageHeight\":600},"
+    "\"viewRecords\":[\"俯视\",\"B\"],\"hidden\":2,\"note\":\"备注\"}\n";
+
+TEST_F(CliTest, InfoPrintsTheProjectFacts) {
+  const std::string path = Write("small.lit", littest::SmallProject());
+  const CliRun run = Cli("info '" + path + "'", folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kSmallProjectJson);
+}
+
+TEST_F(CliTest, InfoOnDamagedAndUnreadableFiles) {
+  littest::File f;
+  f.Record(0).Record(2, littest::NodeBody("a", 0, 0, 0));
+  const CliRun damaged = Cli("info '" + Write("cut.lit", f.bytes) + "'", folder);
+  EXPECT_EQ(damaged.status, 0);
+  EXPECT_NE(damaged.out.find("\"valid\":true,\"complete\":false"), std::string::npos);
+  EXPECT_NE(damaged.out.find("\"nodes\":1"), std::string::npos);
+  EXPECT_FALSE(damaged.err.empty());
+
+  littest::Bytes bad = littest::SmallProject();
+  bad[20] = 0xC6, bad[21] = 0x05, bad[22] = 0, bad[23] = 0;  // serial 1478
+  const CliRun invalid = Cli("info '" + Write("bad.lit", bad) + "'", folder);
+  EXPECT_NE(invalid.status, 0);
+  EXPECT_TRUE(invalid.out.empty());
+  EXPECT_NE(invalid.err.find("无效的文件!"), std::string::npos);
+
+  const CliRun missing = Cli("info '" + (folder / "none.lit").string() + "'", folder);
+  EXPECT_NE(missing.status, 0);
+  EXPECT_FALSE(missing.err.empty());
+  EXPECT_NE(Cli("info", folder).status, 0);
+}
+
+TEST_F(CliTest, ConvertLoadsAndSaves) {
+  const std::string in = Write("in.lit", littest::SmallProject());
+  const std::string out = (folder / "out.lit").string();
+  const CliRun convert = Cli("convert '" + in + "' '" + out + "'", folder);
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  const CliRun info = Cli("info '" + out + "'", folder);
+  EXPECT_EQ(info.status, 0);
+  // The second view record was repaired on reading; the rest reads back the same.
+  EXPECT_EQ(info.out, kSmallProjectJson);
+
+  // A damaged input is converted as far as it goes and said to be damaged.
+  littest::File f;
+  f.Record(0).Record(2, littest::NodeBody("a", 0, 0, 0)).Record(2, littest::NodeBody("b", 1, 0, 0));
+  littest::Body line;
+  line.Head(3, "L").LineFields(1, 1, -1, 0, 0, 0).Ids({0, 1});
+  f.Record(3, line);
+  const std::string out2 = (folder / "out2.lit").string();
+  const CliRun repaired = Cli("convert '" + Write("cut.lit", f.bytes) + "' '" + out2 + "'", folder);
+  EXPECT_EQ(repaired.status, 0);
+  EXPECT_FALSE(repaired.err.empty());
+  const CliRun info2 = Cli("info '" + out2 + "'", folder);
+  EXPECT_NE(info2.out.find("\"complete\":true"), std::string::npos);
+  EXPECT_NE(info2.out.find("\"nodes\":2,\"lines\":1"), std::string::npos);
+
+  // An unreadable input writes nothing; an unwritable target fails.
+  EXPECT_NE(Cli("convert '" + (folder / "none.lit").string() + "' '" + out2 + "x'", folder).status,
+            0);
+  EXPECT_FALSE(std::filesystem::exists(out2 + "x"));
+  EXPECT_NE(Cli("convert '" + in + "' '" + (folder / "no" / "x.lit").string() + "'", folder).status,
+            0);
+}
+
+}  // namespace
+}  // namespace tessane
