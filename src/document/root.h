@@ -89,10 +89,6 @@ class THideList {
 };
 
 // A named camera view of the view-record box (at most kMaxViewRecords).
-struct TNamedView {
-  std::string Name;  // UTF-8
-  TViewState View;
-};
 inline constexpr std::size_t kMaxViewRecords = 8;
 
 class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener {

@@ -380,7 +380,7 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
     doc_.Lines->SetShown((c.Visibility & kLitLinesShown) != 0);
     doc_.Meshes->SetShown((c.Visibility & kLitMeshesShown) != 0);
     doc_.Solids->SetShown((c.Visibility & kLitCompositesShown) != 0);
-    if (c.Camera) doc_.Camera->SetViewState(*c.Camera);
+    if (c.Camera) doc_.Camera->SetViewState(*c.Camera, TCameraGL::TProjectionReport::Always);
     if (c.Settings) *doc_.Options = *c.Settings;
     if (doc_.Preview != nullptr) *doc_.Preview = c.Preview;
   }

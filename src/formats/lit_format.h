@@ -163,10 +163,8 @@ struct TLitTexture {
   friend bool operator==(const TLitTexture&, const TLitTexture&) = default;
 };
 
-struct TLitViewRecord {
-  std::string Name;  // UTF-8
-  TViewState View;
-};
+// A view record as the project file holds it.
+using TLitViewRecord = TNamedView;
 
 struct TLitTrailerSection {
   std::uint8_t Tag = 0;

@@ -15,6 +15,8 @@
 //   offset 80  Parallel    byte (1 parallel, 0 perspective)
 #pragma once
 
+#include <string>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,5 +93,11 @@ TViewState DecodeViewBlock(std::span<const std::uint8_t, kViewBlockSize> bytes);
 // - a projection byte other than 0 or 1: parallel.
 // A valid record comes back bit for bit unchanged.
 bool RepairViewState(TViewState& state);
+
+// A view record of the document: a name the user typed (UTF-8) and the camera's view.
+struct TNamedView {
+  std::string Name;
+  TViewState View;
+};
 
 }  // namespace tessane
