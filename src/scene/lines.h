@@ -135,6 +135,25 @@ class TLineGL : public TPickAbleObject {
   // node count is not their segment count (or below 3).
   bool IsDegenerate() const override;
 
+  // ---- drawing (GL 1.1 immediate mode; the view sets the shared state) ----
+  // Nothing below 2 nodes; stipple (off for the solid pattern -1, else StyleScale x
+  // StylePattern), Width, Colour, one strip through the nodes, closed back to node 0 on closed
+  // kinds.
+  void Draw() override;
+  // The strip alone, without attributes (picking, outlines).
+  void DrawPlain() override;
+  // As Draw with Width + 1, in the caller's colour.
+  void DrawHighlight() override;
+  // Wholly selected (0x80, 0x20, 0x08): the plain strip. Some nodes selected: only the
+  // segments with a selected end, each selected end moved by the drag matrix of the running
+  // drag preview (see scene_drawing.h) and drawn under its camera matrix; rectangles and
+  // circles with the bit 0x02 draw their whole outline under their deformation matrix instead.
+  // All in the caller's colour and width; the model-view matrix is left as it was.
+  void DrawSelected() override;
+  // The matrix that deforms the whole shape while some of its nodes are dragged by `drag`;
+  // false for shapes that have none (plain lines) or when the shape is degenerate.
+  virtual bool DeformationMatrix(const TM44f& drag, TM44f& deformation) const;
+
   // Trims the node array to its size (a line that joins the document stops growing).
   void CompactNodes() { nodes_.shrink_to_fit(); }
 
@@ -177,6 +196,9 @@ class TRectGL : public TLineGL {
   // before the move.
   void RefitAfterNodeEdit(const std::array<TV3f, 4>& old);
   bool GetPlane(TPlane4f& plane) const override;
+  // Stretches the rectangle along both side directions so that the first corner with a selected
+  // node follows the drag while the opposite corner stays.
+  bool DeformationMatrix(const TM44f& drag, TM44f& deformation) const override;
 
  private:
   void SetSides(double width, double height);
@@ -198,6 +220,9 @@ class TCircleGL : public TLineGL {
   void Exchange(TPickAbleObject& other) override;
   void Transform(const TM44f& matrix, int mode) override;
   bool GetPlane(TPlane4f& plane) const override;
+  // Scales about the centre and turns in the circle's plane so that the first selected node
+  // follows the drag (projected into the plane).
+  bool DeformationMatrix(const TM44f& drag, TM44f& deformation) const override;
 
   std::uint8_t SegmentCount() const { return segmentCount_; }
   const TV3f& Centre() const { return centre_; }
@@ -250,6 +275,9 @@ class TLinesGL : public TbaseColl {
   void RemoveNodeEverywhere(TVertexGL& node, const TGLObjectList& preferred = {});
   // The lines holding the node, in collection order.
   TLineList LinesWithNode(const TVertexGL& node) const;
+  // When shown: lighting off, every plain line drawn with its own attributes, line stipple off
+  // afterwards. Shown or not, every line's ChangeFlags become 0.
+  void Draw();
 };
 
 // ---- sticky defaults ----

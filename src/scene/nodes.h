@@ -74,6 +74,11 @@ class TVertexGL : public TPickAbleObject {
   void Transform(const TM44f& matrix, int mode) override;
   bool GetCenter(TV3f& centre) const override;
   void AddToBounds(TBoundingBox& box) const override;
+  // One GL point at the position (colour and point size are the caller's).
+  void Draw() override;
+  void DrawPlain() override;
+  // Point size 5, one GL point in the current colour.
+  void DrawHighlight() override;
 
   // A counted slot of `line` starts (or stops) holding the node. Starting raises RefCount;
   // stopping lowers it (not below 0), through SetRefCount when `cascade` is set so that a node
@@ -102,6 +107,9 @@ class TPointsGl : public TbaseColl {
   // Leaves through the hooked remove, when this collection holds the node; the document takes
   // the node.
   void Remove(TVertexGL& node);
+  // When shown: lighting and blending off, point size 3, the node colour of the draw settings,
+  // and every plain node in one point batch. Shown or not, every node's ChangeFlags become 0.
+  void Draw();
 };
 
 // ---- property table of a node: 1 name, 2 X, 3 Y, 4 Z ----
