@@ -8,6 +8,7 @@
 
 #include "formats/lit_document.h"
 #include "formats/lit_format.h"
+#include "formats/lit_render.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr const char* kUsage =
     "  info FILE.lit            print the facts of a project as one JSON object\n"
     "  convert IN.lit OUT.lit   load a project and save it again (the target is replaced\n"
     "                           only when the whole file was written)\n"
+    "  render IN.lit OUT.(bmp|png) [--size WxH]\n"
+    "                           draw the project with its own camera off-screen, as the\n"
+    "                           editor's view shows it (default size 800x600)\n"
     "\n"
     "Options:\n"
     "  --help       show this help and exit\n"
@@ -229,6 +233,54 @@ int Convert(const char* in, const char* out) {
   return 0;
 }
 
+// "WxH" with both sides positive.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  const auto w = std::from_chars(text.data(), text.data() + x, width);
+  const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+  return w.ec == std::errc{} && w.ptr == text.data() + x && h.ec == std::errc{} &&
+         h.ptr == text.data() + text.size() && width > 0 && height > 0;
+}
+
+int Render(int argc, char** argv) {
+  int width = 800, height = 600;
+  const char* in = nullptr;
+  const char* out = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--size") {
+      if (i + 1 >= argc || !ParseSize(argv[i + 1], width, height)) {
+        std::fputs("tessane-cli: --size 需要 宽x高 (--size takes WxH, e.g. 800x600)\n", stderr);
+        return 2;
+      }
+      ++i;
+    } else if (in == nullptr) {
+      in = argv[i];
+    } else if (out == nullptr) {
+      out = argv[i];
+    } else {
+      std::fputs("tessane-cli: render 需要两个文件 (render takes IN.lit OUT.(bmp|png))\n", stderr);
+      return 2;
+    }
+  }
+  if (in == nullptr || out == nullptr) {
+    std::fputs("tessane-cli: render 需要两个文件 (render takes IN.lit OUT.(bmp|png))\n", stderr);
+    return 2;
+  }
+  TFrame frame;
+  std::string error;
+  if (!RenderProject(in, width, height, frame, &error)) {
+    std::fprintf(stderr, "tessane-cli: '%s': %s\n", in, error.c_str());
+    return 1;
+  }
+  if (!WriteFrameFile(out, frame, &error)) {
+    std::fprintf(stderr, "tessane-cli: '%s': %s\n", out, error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +311,7 @@ int main(int argc, char** argv) {
     }
     return Convert(argv[2], argv[3]);
   }
+  if (arg == "render") return Render(argc, argv);
   std::fprintf(stderr, "tessane-cli: 未知的命令 '%s' (unknown command)\n", argv[1]);
   std::fputs(kUsage, stderr);
   return 2;

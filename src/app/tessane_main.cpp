@@ -1,5 +1,6 @@
 // tessane: the interactive editor.
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
+  const char* project = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("tessane %s\n", TESSANE_VERSION);
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       screenshot = argv[++i];
+    } else if (argv[i][0] != '-' && project == nullptr) {
+      project = argv[i];
     }
   }
 
@@ -62,23 +66,41 @@ int main(int argc, char** argv) {
 
   tessane::TForm1 window;
   window.show();
+  if (project != nullptr) {
+    // A project named on the command line opens once the window is up; a file that does not
+    // exist is simply not opened.
+    const QString name = QString::fromLocal8Bit(project);
+    if (QFileInfo(name).isFile())
+      QTimer::singleShot(0, &window, [&window, name] { window.OpenProject(name); });
+  }
 
   int status = 0;
   if (screenshot != nullptr) {
     // Grab once the view has shown its first frame; give up after ten seconds.
     const QString file = QString::fromLocal8Bit(screenshot);
-    auto grab = [&window, &status, file] {
+    // A message box still open when the picture is taken (a refused file) is closed with it.
+    auto closeBoxes = [] {
+      for (int i = 0; i < 8; ++i) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) break;
+        box->close();
+      }
+    };
+    auto grab = [&window, &status, file, closeBoxes] {
       if (!window.grab().save(file)) {
         std::fprintf(stderr, "tessane: 无法保存截图 %s\n", file.toLocal8Bit().constData());
         status = 1;
       }
+      closeBoxes();
       QApplication::quit();
     };
-    QObject::connect(window.Viewer(), &QOpenGLWidget::frameSwapped, &window,
-                     [grab] { QTimer::singleShot(300, grab); }, Qt::SingleShotConnection);
-    QTimer::singleShot(10000, &window, [&status] {
+    QObject::connect(
+        window.Viewer(), &QOpenGLWidget::frameSwapped, &window,
+        [grab] { QTimer::singleShot(300, grab); }, Qt::SingleShotConnection);
+    QTimer::singleShot(10000, &window, [&status, closeBoxes] {
       std::fputs("tessane: 窗口没有绘制 (the view never painted)\n", stderr);
       status = 1;
+      closeBoxes();
       QApplication::quit();
     });
   }

@@ -44,7 +44,7 @@ void THideList::Compact() { std::erase(slots_, nullptr); }
 
 // ---- construction and destruction ----
 
-TRootGL::TRootGL(TViewerGL* viewer, const std::string& optionsFile,
+TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
                  std::unique_ptr<TRunLogSink> log)
     : log_(std::move(log)), viewer_(viewer) {
   LoadOptions(optionsFile);

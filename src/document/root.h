@@ -96,7 +96,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // Builds the document: the settings from `optionsFile` (defaults when it is missing), the
   // collections, the camera and the undo manager; installs the scene hooks. Diagnostics go to
   // `log` (the file "Run.Log" when null). The viewer may be null (no window).
-  explicit TRootGL(TViewerGL* viewer = nullptr, const std::string& optionsFile = "App.opt",
+  explicit TRootGL(TDocumentView* viewer = nullptr, const std::string& optionsFile = "App.opt",
                    std::unique_ptr<TRunLogSink> log = nullptr);
   ~TRootGL() override;
   TRootGL(const TRootGL&) = delete;
@@ -212,6 +212,29 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   std::uint32_t BackgroundList() const { return backgroundList_; }
   void SetBackgroundList(std::uint32_t list) { backgroundList_ = list; }
 
+  // ---- painting (on the view's current OpenGL context) ----
+  // The colours a paint uses; the main window copies them from its settings.
+  struct TPaintSettings {
+    TColourRGB Background{255, 255, 255};
+    TColourRGB Ambient{51, 51, 51};
+    // Opaque on screen; an image export with a transparent background clears with alpha 0.
+    bool TransparentClear = false;
+  };
+  TPaintSettings& PaintSettings() { return paintSettings_; }
+  // Clears to the background, sets the camera's matrices and lights, draws the scene (nodes,
+  // lines, then the meshes and composites as they exist), captures the frame for fast paints
+  // unless `capture` is false (a frame of a wheel or resize burst is not final), and clears the
+  // redraw flags. `dpi` is the view's.
+  void RenderFull(double dpi, bool capture = true);
+  // Replays the captured frame (or clears to the background when there is none), then the
+  // overlays; clears the redraw-requested flag.
+  void RenderFast();
+  // After a full paint has been shown: rebuilds derived data from the change bits, then lets
+  // them go.
+  void AfterPaint();
+  // Frees the captured frame's display list (the view's context must be current).
+  void ReleasePaintResources();
+
   // ---- crash protocol ----
   bool Crashed() const { return crash_; }
   TCrashSite CrashSite() const { return crashSite_; }
@@ -235,7 +258,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
 
   // Declaration order is the order of construction; destruction frees the collections first.
   std::unique_ptr<TRunLogSink> log_;
-  TViewerGL* viewer_ = nullptr;
+  TDocumentView* viewer_ = nullptr;
   // The undo manager outlives the collections: its removed objects refer to nodes in them.
   std::unique_ptr<TRecycleManager> recycle_;
   std::unique_ptr<TCameraGL> camera_;
@@ -252,6 +275,10 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   std::vector<TNamedView> viewRecords_;
   std::string note_;
   std::uint32_t backgroundList_ = 0;
+  std::uint32_t captureList_ = 0;  // display list name, made once and recompiled
+  std::vector<std::uint8_t> captureBuffer_;
+  TPaintSettings paintSettings_;
+  bool paintedScene_ = false;
   std::uint8_t redrawFlags_ = 0;
   bool redrawRequested_ = false;
   bool modified_ = false;

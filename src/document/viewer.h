@@ -1,12 +1,12 @@
 // The view the document draws into, as the document sees it. The editor's OpenGL widget
-// implements it; tests and tessane-cli use their own.
+// (TViewerGL) implements it; tests and tessane-cli use their own.
 #pragma once
 
 namespace tessane {
 
-class TViewerGL {
+class TDocumentView {
  public:
-  virtual ~TViewerGL() = default;
+  virtual ~TDocumentView() = default;
   // Something significant changed: the next paint must be a full one.
   virtual void InvalidateView() = 0;
   // A repaint is wanted (a fast one unless a full paint is pending).

@@ -34,9 +34,8 @@ TLitLoadReport LoadProject(TRootGL& root, const std::string& path) {
   root.Clear();
   TLitLoadReport report;
   root.SetRecording(false);
-  const bool finished = root.Guarded(TCrashSite::ProjectLoad, [&] {
-    report = TLitReader(LitDocumentOf(root)).Load(path);
-  });
+  const bool finished = root.Guarded(TCrashSite::ProjectLoad,
+                                     [&] { report = TLitReader(LitDocumentOf(root)).Load(path); });
   root.SetRecording(true);
   if (!finished) report = CrashedLoad();
   if (!report.ok()) {
@@ -53,9 +52,8 @@ TLitLoadReport LoadProject(TRootGL& root, const std::string& path) {
 TLitLoadReport MergeProject(TRootGL& root, const std::string& path) {
   root.CommitStep();
   TLitLoadReport report;
-  const bool finished = root.Guarded(TCrashSite::ProjectLoad, [&] {
-    report = TLitReader(LitDocumentOf(root)).Merge(path);
-  });
+  const bool finished = root.Guarded(TCrashSite::ProjectLoad,
+                                     [&] { report = TLitReader(LitDocumentOf(root)).Merge(path); });
   if (!finished) return CrashedLoad();
   if (report.ok()) {
     root.Purge();

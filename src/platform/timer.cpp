@@ -45,4 +45,20 @@ bool TManualTimer::Fire() {
   return true;
 }
 
+namespace {
+TTimerFactory& Factory() {
+  static TTimerFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetTimerFactory(TTimerFactory factory) { Factory() = std::move(factory); }
+
+std::unique_ptr<TTimer> MakeTimer() {
+  if (Factory()) {
+    if (std::unique_ptr<TTimer> timer = Factory()()) return timer;
+  }
+  return std::make_unique<TManualTimer>();
+}
+
 }  // namespace tessane

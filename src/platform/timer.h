@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace tessane {
 
@@ -62,5 +63,11 @@ class TManualTimer : public TTimer {
   int elapsedMs_ = 0;
   int startCount_ = 0;
 };
+
+// The timers of the core are made here. Without a factory (tests, tessane-cli) they are manual
+// timers that only fire when driven; the editor installs one that makes real timers.
+using TTimerFactory = std::function<std::unique_ptr<TTimer>()>;
+void SetTimerFactory(TTimerFactory factory);
+std::unique_ptr<TTimer> MakeTimer();
 
 }  // namespace tessane

@@ -2,14 +2,37 @@
 
 #include <GL/gl.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QScreen>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "document/host_contract.h"
+#include "document/root.h"
+#include "view/camera.h"
 
 namespace tessane {
+
+namespace {
+// A dropped file name longer than this is cut, as the file dialogs of the system allow no more.
+constexpr int kMaxPathChars = 260;
+}  // namespace
 
 TViewerGL::TViewerGL(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(DefaultFormat());
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   setMinimumSize(64, 64);
+  setMouseTracking(true);
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (fullPaint_ && OnAfterPaint) OnAfterPaint();
+    fullPaint_ = false;
+  });
 }
 
 QSurfaceFormat TViewerGL::DefaultFormat() {
@@ -28,21 +51,139 @@ QSurfaceFormat TViewerGL::DefaultFormat() {
 void TViewerGL::SetBackground(const QColor& colour) {
   if (colour == background_) return;
   background_ = colour;
-  update();
+  PassBackgroundOn();
+  InvalidateView();
 }
+
+void TViewerGL::PassBackgroundOn() {
+  if (root_ == nullptr) return;
+  root_->PaintSettings().Background = {std::uint8_t(background_.red()),
+                                       std::uint8_t(background_.green()),
+                                       std::uint8_t(background_.blue())};
+  root_->MarkRedraw(rfDisplay);
+}
+
+void TViewerGL::SetRoot(TRootGL* root) {
+  root_ = root;
+  PassBackgroundOn();
+  ApplyViewportSize();
+}
+
+TCameraGL* TViewerGL::Camera() const { return root_ != nullptr ? &root_->Camera() : nullptr; }
+
+QPoint TViewerGL::PixelOf(const QPointF& position) const {
+  const double ratio = devicePixelRatioF();
+  return {int(position.x() * ratio), int(position.y() * ratio)};
+}
+
+void TViewerGL::InvalidateView() { update(); }
+void TViewerGL::RepaintView() { update(); }
 
 void TViewerGL::initializeGL() {
   contextValid_ = context() != nullptr && context()->isValid();
   glDisable(GL_DITHER);
+  if (const QScreen* s = screen()) dpi_ = int(s->logicalDotsPerInchY() + 0.5);
 }
 
-void TViewerGL::resizeGL(int width, int height) { glViewport(0, 0, width, height); }
+void TViewerGL::ApplyViewportSize() {
+  // Before the document exists there is no camera to tell: the size is applied when it arrives.
+  TCameraGL* camera = Camera();
+  if (camera == nullptr) return;
+  const double ratio = devicePixelRatioF();
+  camera->SetViewportWidth(std::int32_t(width() * ratio));
+  camera->SetViewportHeight(std::int32_t(height() * ratio));
+}
+
+void TViewerGL::resizeGL(int width, int height) {
+  ApplyViewportSize();
+  glViewport(0, 0, width, height);
+  if (root_ != nullptr) root_->MarkRedraw(rfView);
+}
 
 void TViewerGL::paintGL() {
-  // Opaque on screen: Qt composes the view's frame with its alpha. Only image export with a
-  // transparent background clears with alpha 0.
-  glClearColor(background_.redF(), background_.greenF(), background_.blueF(), 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (root_ == nullptr) {
+    // No document yet: show the background only.
+    glClearColor(background_.redF(), background_.greenF(), background_.blueF(), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  if (root_->Crashed()) return;
+  if (root_->RedrawRequested() && !root_->FullRedrawPending()) {
+    SendHostMessage(HostMessage::RenderFast);
+    return;
+  }
+  if (OnBeforePaint) OnBeforePaint();
+  SendHostMessage(HostMessage::RenderFull);
+  fullPaint_ = true;
+}
+
+void TViewerGL::enterEvent(QEnterEvent* event) {
+  mouseInside_ = true;
+  QOpenGLWidget::enterEvent(event);
+}
+
+void TViewerGL::leaveEvent(QEvent* event) {
+  mouseInside_ = false;
+  SendHostMessage(HostMessage::ResetInput);
+  QOpenGLWidget::leaveEvent(event);
+}
+
+void TViewerGL::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TViewerGL::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  HostText() = urls.front().toLocalFile().left(kMaxPathChars).toStdString();
+  SendHostMessage(HostMessage::FileDropped);
+}
+
+// Until the tools and their dispatch arrive, the view answers the view tools directly: the middle
+// button pans (orbits with Shift), the right button orbits, the wheel zooms at the pointer.
+void TViewerGL::mousePressEvent(QMouseEvent* event) {
+  TCameraGL* camera = Camera();
+  if (camera == nullptr) return;
+  const QPoint p = PixelOf(event->position());
+  const bool orbit =
+      event->button() == Qt::RightButton ||
+      (event->button() == Qt::MiddleButton && (event->modifiers() & Qt::ShiftModifier));
+  if (orbit) {
+    camera->OrbitStart(p.x(), p.y());
+    drag_ = Drag::Orbit;
+  } else if (event->button() == Qt::MiddleButton) {
+    camera->PanStart(p.x(), p.y());
+    drag_ = Drag::Pan;
+  }
+}
+
+void TViewerGL::mouseMoveEvent(QMouseEvent* event) {
+  TCameraGL* camera = Camera();
+  if (camera == nullptr || drag_ == Drag::None) return;
+  const QPoint p = PixelOf(event->position());
+  makeCurrent();  // a pan may read the depth under the pointer
+  if (drag_ == Drag::Orbit)
+    camera->OrbitDrag(p.x(), p.y());
+  else
+    camera->PanDrag(p.x(), p.y());
+  doneCurrent();
+}
+
+void TViewerGL::mouseReleaseEvent(QMouseEvent* event) {
+  drag_ = Drag::None;
+  QOpenGLWidget::mouseReleaseEvent(event);
+}
+
+void TViewerGL::wheelEvent(QWheelEvent* event) {
+  TCameraGL* camera = Camera();
+  const int steps = event->angleDelta().y();
+  if (camera == nullptr || steps == 0) return;
+  const QPoint p = PixelOf(event->position());
+  makeCurrent();
+  camera->WheelZoom(p.x(), p.y(), steps);
+  doneCurrent();
+  event->accept();
 }
 
 }  // namespace tessane

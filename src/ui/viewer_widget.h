@@ -1,15 +1,27 @@
 // The editor's OpenGL view: a compatibility-profile QOpenGLWidget whose colour and depth buffers
 // survive between paints (partial update), so fast paints can replay the captured scene.
+//
+// A paint asks the main window for a full or a fast paint (host messages 67 and 66): fast when the
+// document has only asked for a redraw of its overlays, full otherwise, with the before and after
+// hooks around a full paint. Leaving the view resets pending input (message 68); a dropped file
+// goes to the main window (message 88 with the name in HostText).
 #pragma once
 
 #include <QColor>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
+#include <functional>
+
+#include "document/viewer.h"
 
 namespace tessane {
 
-class TViewerGL : public QOpenGLWidget {
+class TCameraGL;
+class TRootGL;
+
+class TViewerGL : public QOpenGLWidget, public TDocumentView {
   Q_OBJECT
+
  public:
   explicit TViewerGL(QWidget* parent = nullptr);
 
@@ -18,18 +30,47 @@ class TViewerGL : public QOpenGLWidget {
 
   void SetBackground(const QColor& colour);
   QColor Background() const { return background_; }
-
   // False when the widget could not get an OpenGL context.
   bool ContextValid() const { return contextValid_; }
+
+  // The document whose camera follows the view's size and whose flags pick the paint.
+  void SetRoot(TRootGL* root);
+  std::function<void()> OnBeforePaint;
+  std::function<void()> OnAfterPaint;
+  int Dpi() const { return dpi_; }
+  bool MouseInside() const { return mouseInside_; }
+  // Pixel position of a pointer event in framebuffer pixels (y down), as the camera takes it.
+  QPoint PixelOf(const QPointF& position) const;
+
+  // TDocumentView
+  void InvalidateView() override;
+  void RepaintView() override;
 
  protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void ApplyViewportSize();
+  void PassBackgroundOn();
+  TCameraGL* Camera() const;
+
+  TRootGL* root_ = nullptr;
   QColor background_ = Qt::white;
   bool contextValid_ = false;
+  bool mouseInside_ = false;
+  bool fullPaint_ = false;
+  int dpi_ = 96;
+  enum class Drag { None, Orbit, Pan } drag_ = Drag::None;
 };
 
 }  // namespace tessane

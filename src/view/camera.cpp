@@ -67,7 +67,7 @@ float ClampScale(double s) {
 
 TCameraGL::TCameraGL(std::unique_ptr<TTimer> nameTimer, TCameraListener* listener)
     : nameTimer_(std::move(nameTimer)), listener_(listener), depthReader_(&ReadDepthPixel) {
-  if (!nameTimer_) nameTimer_ = std::make_unique<TManualTimer>();
+  if (!nameTimer_) nameTimer_ = MakeTimer();
   nameTimer_->Stop();
   nameTimer_->SetSingleShot(true);
   nameTimer_->SetCallback([this] { NameTimerExpired(); });

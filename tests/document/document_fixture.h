@@ -15,7 +15,7 @@
 
 namespace tessane {
 
-struct RecordingViewer : TViewerGL {
+struct RecordingViewer : TDocumentView {
   void InvalidateView() override { ++invalidations; }
   void RepaintView() override { ++repaints; }
   int invalidations = 0;

@@ -22,9 +22,8 @@ class ProjectOnRoot : public DocumentFixture {
  protected:
   ProjectOnRoot() {
     dir_ = fs::temp_directory_path() /
-           ("tessane_lit_root_" + std::string(::testing::UnitTest::GetInstance()
-                                                  ->current_test_info()
-                                                  ->name()));
+           ("tessane_lit_root_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -1,0 +1,102 @@
+// The two paint paths of the document and the captured frame that makes fast paints cheap.
+#include <GL/gl.h>
+
+#include "document/host_contract.h"
+#include "document/root.h"
+#include "view/gl_state.h"
+
+namespace tessane {
+
+namespace {
+
+float Channel(std::uint8_t c) { return float(c) / 255.0f; }
+
+// Row length in bytes of an RGB frame with the default pack alignment of 4.
+std::size_t RowBytes(std::int32_t width) { return (std::size_t(width) * 3 + 3) & ~std::size_t{3}; }
+
+}  // namespace
+
+void TRootGL::RenderFull(double dpi, bool capture) {
+  const TColourRGB& bg = paintSettings_.Background;
+  glClearColor(Channel(bg.r), Channel(bg.g), Channel(bg.b),
+               paintSettings_.TransparentClear ? 0.0f : 1.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const TColourRGB& am = paintSettings_.Ambient;
+  const GLfloat ambient[4] = {Channel(am.r), Channel(am.g), Channel(am.b), 1.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  camera_->ApplyProjection(dpi);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  camera_->ApplyView();
+  glEnable(GL_LIGHT0);
+  glDisable(GL_LIGHT1);
+
+  SceneState();
+  nodes_->Draw();
+  lines_->Draw();
+  // (meshes, opaque pass; composites; meshes, translucent pass: with their kinds)
+
+  if (capture) {
+    const std::int32_t w = ViewportWidth, h = ViewportHeight;
+    if (w > 0 && h > 0) {
+      // Sized from the viewport of this paint, so a resize never reads past the buffer.
+      captureBuffer_.resize(RowBytes(w) * std::size_t(h));
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, captureBuffer_.data());
+      if (captureList_ == 0) captureList_ = glGenLists(1);
+      if (captureList_ != 0) {
+        glNewList(captureList_, GL_COMPILE);
+        PushPixelProjection();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glRasterPos2i(0, 0);
+        glDrawPixels(w, h, GL_RGB, GL_UNSIGNED_BYTE, captureBuffer_.data());
+        PopPixelProjection();
+        glEndList();
+        backgroundList_ = captureList_;
+      }
+    }
+  }
+  // (the selection highlight is drawn here unless the camera is changing)
+  paintedScene_ = (redrawFlags_ & (1u << rfScene)) != 0;
+  ClearRedrawFlags();
+}
+
+void TRootGL::RenderFast() {
+  if (backgroundList_ != 0) {
+    glDepthMask(GL_FALSE);
+    glCallList(backgroundList_);
+    glDepthMask(GL_TRUE);
+  } else {
+    const TColourRGB& bg = paintSettings_.Background;
+    glClearColor(Channel(bg.r), Channel(bg.g), Channel(bg.b), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // (overlays: selection highlight, tracer, the current tool's rubber band, snap markers)
+  redrawRequested_ = false;
+}
+
+void TRootGL::AfterPaint() {
+  if (paintedScene_) SendHostMessage(HostMessage::PlanTo3DAvailability);
+  // (lines and meshes refresh their derived data when lines are dirty; composites rebuild when
+  // solids are dirty)
+  paintedScene_ = false;
+  ClearDirty();
+}
+
+void TRootGL::ReleasePaintResources() {
+  if (captureList_ != 0) glDeleteLists(captureList_, 1);
+  captureList_ = 0;
+  backgroundList_ = 0;
+  captureBuffer_.clear();
+  captureBuffer_.shrink_to_fit();
+}
+
+}  // namespace tessane

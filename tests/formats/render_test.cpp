@@ -1,0 +1,113 @@
+// Pictures of projects: the BMP and PNG writers give files other programs read (header fields,
+// row order, the zlib stream), and a project renders off-screen as the editor's full paint does.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/document_fixture.h"
+#include "formats/image_writers.h"
+#include "formats/lit_render.h"
+#include "formats/lit_root.h"
+
+namespace tessane {
+namespace {
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+// 3 x 2 frame, bottom row red green blue, top row white black grey.
+TFrame SmallFrame() {
+  TFrame f;
+  f.Width = 3;
+  f.Height = 2;
+  f.Pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128};
+  return f;
+}
+
+TEST(ImageWriters, BmpHasItsHeaderPaddedRowsInBgrBottomUp) {
+  const std::vector<std::uint8_t> bmp = EncodeBmp(SmallFrame());
+  ASSERT_EQ(bmp.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(Le32(bmp, 2), bmp.size());
+  EXPECT_EQ(Le32(bmp, 10), 54u);
+  EXPECT_EQ(Le32(bmp, 18), 3u);
+  EXPECT_EQ(Le32(bmp, 22), 2u);
+  EXPECT_EQ(bmp[28], 24);
+  // First stored row is the bottom one: red as B, G, R.
+  EXPECT_EQ(bmp[54], 0);
+  EXPECT_EQ(bmp[55], 0);
+  EXPECT_EQ(bmp[56], 255);
+  EXPECT_EQ(bmp[54 + 12 + 6], 128);  // top row, third pixel
+  EXPECT_TRUE(EncodeBmp(TFrame{}).empty());
+}
+
+TEST(ImageWriters, PngHoldsTheRowsTopDownInAValidZlibStream) {
+  const std::vector<std::uint8_t> png = EncodePng(SmallFrame());
+  ASSERT_GT(png.size(), 8u + 25 + 12 + 12);
+  EXPECT_EQ(png[1], 'P');
+  EXPECT_EQ(Be32(png, 8), 13u);  // IHDR length
+  EXPECT_EQ(Be32(png, 16), 3u);
+  EXPECT_EQ(Be32(png, 20), 2u);
+  EXPECT_EQ(png[25], 2);  // RGB
+  const std::size_t idat = 8 + 25;
+  const std::uint32_t length = Be32(png, idat);
+  ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+  std::vector<std::uint8_t> raw(2 * (1 + 9));
+  uLongf rawSize = uLongf(raw.size());
+  ASSERT_EQ(uncompress(raw.data(), &rawSize, png.data() + idat + 8, length), Z_OK);
+  ASSERT_EQ(rawSize, raw.size());
+  EXPECT_EQ(raw[0], 0);    // filter
+  EXPECT_EQ(raw[1], 255);  // top row first: white
+  EXPECT_EQ(raw[10], 0);
+  EXPECT_EQ(raw[11], 255);  // then the bottom row: red
+  const std::size_t crcAt = idat + 8 + length;
+  EXPECT_EQ(Be32(png, crcAt), std::uint32_t(crc32(0, png.data() + idat + 4, length + 4)));
+}
+
+class RenderProjectTest : public DocumentFixture {};
+
+TEST_F(RenderProjectTest, DrawsTheProjectWithItsCameraAndRefusesBadInput) {
+  const auto dir = std::filesystem::temp_directory_path() / "tessane_render_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "square.lit").string();
+  TLineGL* square = Draw({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine);
+  square->SetColour({255, 0, 0});
+  square->SetWidth(3);
+  root->Camera().SetViewportWidth(200);
+  root->Camera().SetViewportHeight(160);
+  root->Camera().ViewTop();
+  root->Camera().ZoomExtents();
+  Commit();
+  ASSERT_TRUE(SaveProject(*root, path).Saved);
+  root.reset();  // one document at a time
+
+  TFrame frame;
+  std::string error;
+  ASSERT_TRUE(RenderProject(path, 200, 160, frame, &error)) << error;
+  ASSERT_TRUE(frame.Valid());
+  auto red = [&](int x, int row) {
+    const std::uint8_t* p = &frame.Pixels[(std::size_t(row) * 200 + std::size_t(x)) * 3];
+    return p[0] > 200 && p[1] < 80 && p[2] < 80;
+  };
+  int redPixels = 0;
+  for (int row = 0; row < 160; ++row)
+    for (int x = 0; x < 200; ++x) redPixels += red(x, row);
+  EXPECT_GT(redPixels, 100) << "the square's outline is not drawn";
+  EXPECT_FALSE(red(100, 80)) << "the inside of the square is empty";
+
+  EXPECT_FALSE(RenderProject((dir / "missing.lit").string(), 200, 160, frame, &error));
+  EXPECT_FALSE(RenderProject(path, 0, 160, frame, &error));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tessane

@@ -1,0 +1,133 @@
+// The main window with a document: a project opened by name shows its drawing, takes its name in
+// the caption and counts as unmodified; New empties it again; a file that is not a project is
+// refused and the document stays as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "document/root.h"
+#include "formats/lit_root.h"
+#include "ui/main_window.h"
+#include "ui/viewer_widget.h"
+
+namespace tessane {
+namespace {
+
+// Answers every message box that comes up while it lives, and keeps their texts.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts_.push_back(box->text());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    poll_.start(20);
+  }
+  const QStringList& Texts() const { return texts_; }
+
+ private:
+  QTimer poll_;
+  QStringList texts_;
+};
+
+int CountDrawnPixels(const QImage& frame, QRgb background) {
+  int drawn = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if ((frame.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++drawn;
+  return drawn;
+}
+
+TEST(ProjectWindow, OpensAProjectShowsItAndStartsAnewOnReset) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("方案.lit"));
+
+  TForm1 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TRootGL& root = window.Root();
+  {
+    // A square of lines on the ground, seen from above.
+    std::vector<std::unique_ptr<TVertexGL>> nodes;
+    auto line = TLineGL::New();
+    line->Kind = okClosedLine;
+    for (const TV3f& p : {TV3f{-1, -1, 0}, TV3f{1, -1, 0}, TV3f{1, 1, 0}, TV3f{-1, 1, 0}}) {
+      nodes.push_back(std::make_unique<TVertexGL>(p));
+      line->AddNode(nodes.back().get());
+    }
+    line->SetWidth(3);
+    root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
+    root.Camera().ViewTop();
+    root.Camera().SetScale(0.01f);
+    root.CommitStep();
+    ASSERT_TRUE(SaveProject(root, path.toStdString()).Saved);
+  }
+  ASSERT_TRUE(window.NewDocument(false));
+  EXPECT_EQ(root.Lines().Count(), 0u);
+
+  ASSERT_TRUE(window.OpenProject(path));
+  EXPECT_EQ(root.Lines().Count(), 1u);
+  EXPECT_EQ(root.Nodes().Count(), 4u);
+  EXPECT_FALSE(root.Modified());
+  EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("方案.lit")));
+
+  const QImage frame = window.Viewer()->grabFramebuffer();
+  EXPECT_GT(CountDrawnPixels(frame, QColor(Qt::white).rgb()), 100) << "the square is not drawn";
+
+  ASSERT_TRUE(window.NewDocument(false));
+  EXPECT_EQ(root.Lines().Count(), 0u);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessane"));
+  const QImage empty = window.Viewer()->grabFramebuffer();
+  EXPECT_EQ(CountDrawnPixels(empty, QColor(Qt::white).rgb()), 0);
+}
+
+TEST(ProjectWindow, RefusesAFileThatIsNotAProjectAndKeepsTheDocument) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("notes.lit"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a project file at all");
+  }
+  TForm1 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TRootGL& root = window.Root();
+  std::vector<std::unique_ptr<TVertexGL>> nodes;
+  auto line = TLineGL::New();
+  line->Kind = okOpenLine;
+  for (const TV3f& p : {TV3f{0, 0, 0}, TV3f{1, 0, 0}}) {
+    nodes.push_back(std::make_unique<TVertexGL>(p));
+    line->AddNode(nodes.back().get());
+  }
+  root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
+  root.CommitStep();
+
+  MessageBoxAnswerer answerer;
+  // A missing file is refused before anything happens to the document.
+  EXPECT_FALSE(window.OpenProject(dir.filePath(QStringLiteral("missing.lit"))));
+  EXPECT_EQ(root.Lines().Count(), 1u);
+  EXPECT_TRUE(root.Modified());
+  // A file that is not a project leaves an empty document, as after New.
+  EXPECT_FALSE(window.OpenProject(path));
+  EXPECT_EQ(root.Lines().Count(), 0u);
+  EXPECT_FALSE(root.Modified());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessane"));
+  ASSERT_EQ(answerer.Texts().size(), 2);
+  EXPECT_EQ(answerer.Texts()[0], QStringLiteral("无效的文件!"));
+  EXPECT_EQ(answerer.Texts()[1], QStringLiteral("无效的文件!"));
+}
+
+}  // namespace
+}  // namespace tessane
