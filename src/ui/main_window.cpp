@@ -15,10 +15,12 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "document/root.h"
 #include "formats/lit_root.h"
 #include "platform/files.h"
+#include "ui/document_boxes.h"
 #include "ui/qt_timer.h"
 #include "ui/viewer_widget.h"
 
@@ -49,9 +51,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   root_ = std::make_unique<TRootGL>(viewer_, "App.opt");
   viewer_->SetRoot(root_.get());
   viewer_->OnBeforePaint = [this] { BeforePaint(); };
-  viewer_->OnAfterPaint = [this] { root_->AfterPaint(); };
+  viewer_->OnAfterPaint = [this] {
+    root_->AfterPaint();
+    if (reorganiseHideBox_ && hideBox_ != nullptr) hideBox_->Reorganise();
+    reorganiseHideBox_ = false;
+  };
 
   CreateActions();
+  CreateToolBar();
   prompt_ = new QLabel(QStringLiteral("就绪"), this);
   statusBar()->addWidget(prompt_, 1);
   UpdateCaption();
@@ -143,6 +150,21 @@ void TForm1::CreateActions() {
   });
 }
 
+void TForm1::CreateToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("视图"));
+  bar->setObjectName(QStringLiteral("ToolBar3"));
+  viewRecords_ = new TViewRecordCombo(*root_, bar);
+  bar->addWidget(viewRecords_);
+  bar->addSeparator();
+  hideBox_ = new THideCombo(*root_, bar);
+  bar->addWidget(hideBox_);
+}
+
+void TForm1::DocumentReplaced() {
+  if (viewRecords_ != nullptr) viewRecords_->Reload();
+  if (hideBox_ != nullptr) hideBox_->Reorganise();
+}
+
 void TForm1::UpdateCaption() {
   setWindowTitle(currentFile_.empty()
                      ? kTitle
@@ -179,6 +201,7 @@ bool TForm1::NewDocument(bool ask) {
   root_->Camera().SetProjection(true);
   saveAction_->setEnabled(false);
   root_->MarkRedraw(rfScene);
+  DocumentReplaced();
   return true;
 }
 
@@ -208,6 +231,7 @@ bool TForm1::OpenProject(const QString& fileName) {
   }
   currentFile_ = info.absoluteFilePath().toStdString();
   noteLoaded_ = true;
+  DocumentReplaced();
   UpdateCaption();
   saveAction_->setEnabled(false);
   parallelAction_->setChecked(root_->Camera().Parallel());
@@ -303,6 +327,13 @@ bool TForm1::HandleRequest(HostRequest code, HostArgument argument) {
       }
       QApplication::restoreOverrideCursor();
       return false;
+    case HostRequest::VisibilityChanged:
+    case HostRequest::HideListLeave:
+    case HostRequest::HideListReturn:
+      // The document keeps the list; the box follows it.
+      reorganiseHideBox_ = true;
+      if (hideBox_ != nullptr) hideBox_->UpdateTitle();
+      return code == HostRequest::VisibilityChanged;
     case HostRequest::FullRedrawPending:
       return root_ != nullptr && root_->FullRedrawPending();
     default:
@@ -339,6 +370,20 @@ void TForm1::HandleMessage(HostMessage code) {
         parallelAction_->setChecked(code == HostMessage::ParallelOn);
         perspectiveAction_->setChecked(code == HostMessage::PerspectiveOn);
       }
+      break;
+    case HostMessage::ViewTop:
+    case HostMessage::ViewBottom:
+    case HostMessage::ViewLeft:
+    case HostMessage::ViewRight:
+    case HostMessage::ViewFront:
+    case HostMessage::ViewBack:
+    case HostMessage::ViewNone:
+      if (viewRecords_ != nullptr) viewRecords_->ViewChanged();
+      break;
+    case HostMessage::ClearHideList:
+    case HostMessage::HideListLoaded:
+      reorganiseHideBox_ = true;
+      if (hideBox_ != nullptr) hideBox_->UpdateTitle();
       break;
     case HostMessage::RedrawDisplay:
       root_->MarkRedraw(rfDisplay);

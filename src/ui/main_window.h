@@ -15,7 +15,9 @@ class QProgressBar;
 
 namespace tessane {
 
+class THideCombo;
 class TRootGL;
+class TViewRecordCombo;
 class TViewerGL;
 
 class TForm1 : public QMainWindow {
@@ -47,7 +49,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void CreateActions();
-  void CreateMenus();
+  void CreateToolBar();
+  void DocumentReplaced();
   void UpdateCaption();
   bool WriteProject(const QString& fileName);
   QString AskSaveFileName(const QString& title);
@@ -64,6 +67,9 @@ class TForm1 : public QMainWindow {
   std::string currentFile_;
   bool noteLoaded_ = true;
 
+  TViewRecordCombo* viewRecords_ = nullptr;
+  THideCombo* hideBox_ = nullptr;
+  bool reorganiseHideBox_ = false;
   QAction* saveAction_ = nullptr;
   QAction* parallelAction_ = nullptr;
   QAction* perspectiveAction_ = nullptr;
