@@ -8,42 +8,15 @@
 #include <unordered_map>
 #include <utility>
 
+#include "geometry/byte_fields.h"
 #include "platform/text_encoding.h"
 
 namespace tessane {
 
 namespace {
 
-// ---- little-endian fields ----
-
-std::uint16_t GetU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
-}
-float GetF32(const std::uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
-TV3f GetV3(const std::uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
 bool Finite(const TV3f& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-void PutU16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-void PutF32(std::uint8_t* p, float v) { PutU32(p, std::bit_cast<std::uint32_t>(v)); }
-void PutV3(std::uint8_t* p, const TV3f& v) {
-  PutF32(p, v.x);
-  PutF32(p + 4, v.y);
-  PutF32(p + 8, v.z);
 }
 
 bool IsAscii(std::string_view text) {

@@ -3,35 +3,12 @@
 #include <bit>
 #include <cmath>
 
+#include "geometry/byte_fields.h"
 #include "view/view_axes.h"
 
 namespace tessane {
 
 namespace {
-
-void PutFloat(std::uint8_t* out, float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  out[0] = static_cast<std::uint8_t>(bits);
-  out[1] = static_cast<std::uint8_t>(bits >> 8);
-  out[2] = static_cast<std::uint8_t>(bits >> 16);
-  out[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-void PutVector(std::uint8_t* out, const TV3f& v) {
-  PutFloat(out, v.x);
-  PutFloat(out + 4, v.y);
-  PutFloat(out + 8, v.z);
-}
-
-float GetFloat(const std::uint8_t* in) {
-  const std::uint32_t bits = std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) |
-                             (std::uint32_t{in[2]} << 16) | (std::uint32_t{in[3]} << 24);
-  return std::bit_cast<float>(bits);
-}
-
-TV3f GetVector(const std::uint8_t* in) {
-  return {GetFloat(in), GetFloat(in + 4), GetFloat(in + 8)};
-}
 
 // Record offsets.
 constexpr std::size_t kEyeAt = 0;
@@ -66,16 +43,16 @@ bool Near(const TV3d& a, const TV3d& b) {
 
 void EncodeViewBlock(const TViewState& state, std::span<std::uint8_t, kViewBlockSize> out) {
   std::uint8_t* p = out.data();
-  PutVector(p + kEyeAt, state.Eye);
-  PutVector(p + kCentreAt, state.Centre);
-  PutVector(p + kUpAt, state.Up);
-  PutVector(p + kRightAt, state.Right);
-  PutVector(p + kDirAt, state.Dir);
-  PutFloat(p + kLensLengthAt, state.LensLength);
-  PutFloat(p + kDepthRangeAt, state.DepthRange);
-  PutFloat(p + kNearDistAt, state.NearDist);
-  PutFloat(p + kViewFactorAt, state.ViewFactor);
-  PutFloat(p + kScaleAt, state.Scale);
+  PutV3(p + kEyeAt, state.Eye);
+  PutV3(p + kCentreAt, state.Centre);
+  PutV3(p + kUpAt, state.Up);
+  PutV3(p + kRightAt, state.Right);
+  PutV3(p + kDirAt, state.Dir);
+  PutF32(p + kLensLengthAt, state.LensLength);
+  PutF32(p + kDepthRangeAt, state.DepthRange);
+  PutF32(p + kNearDistAt, state.NearDist);
+  PutF32(p + kViewFactorAt, state.ViewFactor);
+  PutF32(p + kScaleAt, state.Scale);
   p[kParallelAt] = state.Parallel;
 }
 
@@ -88,16 +65,16 @@ TViewBlock EncodeViewBlock(const TViewState& state) {
 TViewState DecodeViewBlock(std::span<const std::uint8_t, kViewBlockSize> bytes) {
   const std::uint8_t* p = bytes.data();
   TViewState s;
-  s.Eye = GetVector(p + kEyeAt);
-  s.Centre = GetVector(p + kCentreAt);
-  s.Up = GetVector(p + kUpAt);
-  s.Right = GetVector(p + kRightAt);
-  s.Dir = GetVector(p + kDirAt);
-  s.LensLength = GetFloat(p + kLensLengthAt);
-  s.DepthRange = GetFloat(p + kDepthRangeAt);
-  s.NearDist = GetFloat(p + kNearDistAt);
-  s.ViewFactor = GetFloat(p + kViewFactorAt);
-  s.Scale = GetFloat(p + kScaleAt);
+  s.Eye = GetV3(p + kEyeAt);
+  s.Centre = GetV3(p + kCentreAt);
+  s.Up = GetV3(p + kUpAt);
+  s.Right = GetV3(p + kRightAt);
+  s.Dir = GetV3(p + kDirAt);
+  s.LensLength = GetF32(p + kLensLengthAt);
+  s.DepthRange = GetF32(p + kDepthRangeAt);
+  s.NearDist = GetF32(p + kNearDistAt);
+  s.ViewFactor = GetF32(p + kViewFactorAt);
+  s.Scale = GetF32(p + kScaleAt);
   s.Parallel = p[kParallelAt];
   return s;
 }
