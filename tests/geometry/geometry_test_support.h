@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale>
 #include <ostream>
+#include <string>
 
 #include "geometry/tolerance.h"
 #include "geometry/vector_types.h"
@@ -45,6 +48,34 @@ class PickToleranceTest : public ::testing::Test {
 
  private:
   float saved_ = PickTolerance;
+};
+
+// Switches the C and C++ locales to German (decimal comma) for one test and puts the previous
+// ones back when it goes, also when an assertion ends the test early. Active() is false when no
+// German locale is installed (the test then skips).
+class ScopedGermanLocale {
+ public:
+  ScopedGermanLocale() : savedC_(std::setlocale(LC_ALL, nullptr)) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+      if (const char* german = std::setlocale(LC_ALL, name)) {
+        std::locale::global(std::locale(german));
+        active_ = true;
+        return;
+      }
+    }
+  }
+  ~ScopedGermanLocale() {
+    std::locale::global(savedCpp_);
+    std::setlocale(LC_ALL, savedC_.c_str());
+  }
+  ScopedGermanLocale(const ScopedGermanLocale&) = delete;
+  ScopedGermanLocale& operator=(const ScopedGermanLocale&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  std::string savedC_;
+  std::locale savedCpp_;
+  bool active_ = false;
 };
 
 }  // namespace tessane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry_test_support.h"
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -89,9 +91,9 @@ TEST(FormatValueItem, PromptIntegerCutsCaptionAndColonToNineBytes) {
     const char* caption;
     const char* text;
   } cases[] = {
-      {"一二三四", "<一二三四:5>"},     // 8 bytes + colon fit
-      {"一二三四a", "<一二三四a5>"},    // 9 bytes: the colon is cut
-      {"一二三四五", "<一二三四5>"},    // 10 bytes: the fifth character straddles byte 9
+      {"一二三四", "<一二三四:5>"},   // 8 bytes + colon fit
+      {"一二三四a", "<一二三四a5>"},  // 9 bytes: the colon is cut
+      {"一二三四五", "<一二三四5>"},  // 10 bytes: the fifth character straddles byte 9
       {"", "<:5>"},
   };
   for (const auto& c : cases) {
@@ -326,13 +328,8 @@ TEST(OptionItem, DisplayTextsReadBackToTheSameValue) {
 }
 
 TEST(OptionItem, FormatsAndParsesWithAFullStopUnderAGermanLocale) {
-  const std::string savedC = std::setlocale(LC_ALL, nullptr);
-  const std::locale savedCpp;
-  const char* german = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-    if ((german = std::setlocale(LC_ALL, name)) != nullptr) break;
-  if (german == nullptr) GTEST_SKIP() << "no German locale installed";
-  std::locale::global(std::locale(german));
+  const ScopedGermanLocale german;
+  if (!german.Active()) GTEST_SKIP() << "no German locale installed";
 
   float plain = 1.25f;
   EXPECT_EQ(FormatValueItem({K::Float, "", &plain}), "1.25");
@@ -344,9 +341,6 @@ TEST(OptionItem, FormatsAndParsesWithAFullStopUnderAGermanLocale) {
       ParseValueItem(TOptionItem(K::LockedDirection, "", {}), "0.6/0.8/0");
   ASSERT_TRUE(input.has_value());
   EXPECT_EQ(input->FieldText, "0.60/0.80/0.00");
-
-  std::locale::global(savedCpp);
-  std::setlocale(LC_ALL, savedC.c_str());
 }
 
 }  // namespace

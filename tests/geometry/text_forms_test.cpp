@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry_test_support.h"
+
 #include <clocale>
 #include <cmath>
 #include <locale>
@@ -11,12 +13,13 @@
 namespace tessane {
 namespace {
 
-const std::string kTooBig = std::string(39, '9');                  // beyond FLT_MAX
+const std::string kTooBig = std::string(39, '9');                   // beyond FLT_MAX
 const std::string kTooBigForDouble = std::string(400, '9') + ".5";  // beyond DBL_MAX
-const std::string kTiny = "0." + std::string(400, '0') + "1";        // below any float
+const std::string kTiny = "0." + std::string(400, '0') + "1";       // below any float
 
 TEST(IsFloatText, AcceptsPlainDecimalsOnly) {
-  for (const char* text : {"0", "7", "+.5", "-3.", "007", "1.25", ".5", "-0", "+1", "12345678901"}) {
+  for (const char* text :
+       {"0", "7", "+.5", "-3.", "007", "1.25", ".5", "-0", "+1", "12345678901"}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(IsFloatText(text));
   }
@@ -33,11 +36,20 @@ TEST(ParseInt, AcceptsUpToNineCharacters) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},       {"42", 42},         {"-7", -7},          {"007", 7},
-      {"-0", 0},      {"999999999", 999999999}, {"-99999999", -99999999},
+      {"0", 0},
+      {"42", 42},
+      {"-7", -7},
+      {"007", 7},
+      {"-0", 0},
+      {"999999999", 999999999},
+      {"-99999999", -99999999},
       {"1234567890", std::nullopt},  // ten characters
-      {"-", std::nullopt},           {"", std::nullopt},  {"+5", std::nullopt},
-      {"1.0", std::nullopt},         {"5-", std::nullopt}, {" 5", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"+5", std::nullopt},
+      {"1.0", std::nullopt},
+      {"5-", std::nullopt},
+      {" 5", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -212,13 +224,8 @@ TEST(ValueBoxParse, ReturnsAnIndependentValuePerCall) {
 
 // A user's locale with a decimal comma changes nothing: the full stop stays the separator.
 TEST(TextForms, IgnoreTheUsersDecimalComma) {
-  const std::string savedC = std::setlocale(LC_ALL, nullptr);
-  const std::locale savedCpp;
-  const char* german = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-    if ((german = std::setlocale(LC_ALL, name)) != nullptr) break;
-  if (german == nullptr) GTEST_SKIP() << "no German locale installed";
-  std::locale::global(std::locale(german));
+  const ScopedGermanLocale german;
+  if (!german.Active()) GTEST_SKIP() << "no German locale installed";
   ASSERT_EQ(*std::localeconv()->decimal_point, ',');
 
   EXPECT_EQ(ParseFloat("1.5"), 1.5f);
@@ -226,9 +233,6 @@ TEST(TextForms, IgnoreTheUsersDecimalComma) {
   EXPECT_EQ(EvaluateExpression("2.5*2"), 5.0f);
   EXPECT_EQ(ParseVector("0.5/1.5/2.5"), (TV3f{0.5f, 1.5f, 2.5f}));
   EXPECT_EQ(ParsePlane("Z=1.5"), (TPlane4f{0, 0, 1, -1.5f}));
-
-  std::locale::global(savedCpp);
-  std::setlocale(LC_ALL, savedC.c_str());
 }
 
 }  // namespace
