@@ -58,10 +58,7 @@ void TViewRecordCombo::ViewChanged() {
   ShowState();
 }
 
-void TViewRecordCombo::Reload() {
-  filling_ = true;
-  ShowState();
-}
+void TViewRecordCombo::Reload() { ShowState(); }
 
 THideCombo::THideCombo(TRootGL& root, QWidget* parent) : QComboBox(parent), root_(root) {
   setToolTip(QStringLiteral("隐藏列表"));

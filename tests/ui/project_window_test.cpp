@@ -40,6 +40,20 @@ class MessageBoxAnswerer {
   QStringList texts_;
 };
 
+// A line of `kind` through new nodes, joining the document as a drawing tool adds it.
+TLineGL* AddLine(TRootGL& root, std::initializer_list<TV3f> points, std::uint8_t kind) {
+  std::vector<std::unique_ptr<TVertexGL>> nodes;
+  auto line = TLineGL::New();
+  line->Kind = kind;
+  for (const TV3f& p : points) {
+    nodes.push_back(std::make_unique<TVertexGL>(p));
+    line->AddNode(nodes.back().get());
+  }
+  TLineGL* raw = line.get();
+  root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
+  return raw;
+}
+
 int CountDrawnPixels(const QImage& frame, QRgb background) {
   int drawn = 0;
   for (int y = 0; y < frame.height(); ++y)
@@ -59,15 +73,7 @@ TEST(ProjectWindow, OpensAProjectShowsItAndStartsAnewOnReset) {
   TRootGL& root = window.Root();
   {
     // A square of lines on the ground, seen from above.
-    std::vector<std::unique_ptr<TVertexGL>> nodes;
-    auto line = TLineGL::New();
-    line->Kind = okClosedLine;
-    for (const TV3f& p : {TV3f{-1, -1, 0}, TV3f{1, -1, 0}, TV3f{1, 1, 0}, TV3f{-1, 1, 0}}) {
-      nodes.push_back(std::make_unique<TVertexGL>(p));
-      line->AddNode(nodes.back().get());
-    }
-    line->SetWidth(3);
-    root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
+    AddLine(root, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine)->SetWidth(3);
     root.Camera().ViewTop();
     root.Camera().SetScale(0.01f);
     root.CommitStep();
@@ -104,14 +110,7 @@ TEST(ProjectWindow, RefusesAFileThatIsNotAProjectAndKeepsTheDocument) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TRootGL& root = window.Root();
-  std::vector<std::unique_ptr<TVertexGL>> nodes;
-  auto line = TLineGL::New();
-  line->Kind = okOpenLine;
-  for (const TV3f& p : {TV3f{0, 0, 0}, TV3f{1, 0, 0}}) {
-    nodes.push_back(std::make_unique<TVertexGL>(p));
-    line->AddNode(nodes.back().get());
-  }
-  root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
+  AddLine(root, {{0, 0, 0}, {1, 0, 0}}, okOpenLine);
   root.CommitStep();
 
   MessageBoxAnswerer answerer;
