@@ -11,7 +11,16 @@ namespace tessane {
 
 // Display colours the scene draws with. The main window copies them from its settings.
 struct TSceneDrawSettings {
-  TColourRGB NodeColour{0, 0, 255};  // "节点显示": the nodes of a full paint
+  TColourRGB NodeColour{0, 0, 255};            // "节点显示": the nodes of a full paint
+  TColourRGB Selected{255, 0, 0};              // "被选择"
+  TColourRGB Pickable{0, 255, 255};            // "可拾取": the object under the pointer
+  TColourRGB Snapped{255, 0, 255};             // "被捕捉": snap markers
+  TColourRGB LinesTransforming{0, 0, 0};       // "线条变换中": rubber bands and line previews
+  TColourRGB MeshesTransforming{0, 255, 255};  // "网格变换中"
+  TColourRGB Assist{255, 0, 255};              // "辅助": assistant marks, the free track line
+  TColourRGB AxisX{255, 0, 0};                 // "横方向": the drawing plane's horizontal axis
+  TColourRGB AxisY{0, 0, 255};                 // "纵方向": its vertical axis
+  TColourRGB AxisN{0, 255, 0};                 // "法方向": its normal
 };
 TSceneDrawSettings& SceneDrawSettings();
 
