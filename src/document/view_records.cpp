@@ -61,4 +61,10 @@ void TViewRecordBox::Reset() {
   mark_ = false;
 }
 
+void TViewRecordBox::DocumentReplaced() {
+  selected_ = std::string::npos;
+  text_ = kNotRecorded;
+  mark_ = false;
+}
+
 }  // namespace tessane

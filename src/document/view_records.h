@@ -39,6 +39,9 @@ class TViewRecordBox {
   bool Marked() const { return mark_; }
   // Open and New: the list is emptied.
   void Reset();
+  // Another document (or its records) arrived: nothing is chosen and no view is recorded yet; the
+  // records themselves are the document's.
+  void DocumentReplaced();
 
  private:
   void Apply(std::size_t index);

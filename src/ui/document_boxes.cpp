@@ -58,7 +58,10 @@ void TViewRecordCombo::ViewChanged() {
   ShowState();
 }
 
-void TViewRecordCombo::Reload() { ShowState(); }
+void TViewRecordCombo::Reload() {
+  box_.DocumentReplaced();
+  ShowState();
+}
 
 THideCombo::THideCombo(TRootGL& root, QWidget* parent) : QComboBox(parent), root_(root) {
   setToolTip(QStringLiteral("隐藏列表"));

@@ -55,6 +55,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     root_->AfterPaint();
     if (reorganiseHideBox_ && hideBox_ != nullptr) hideBox_->Reorganise();
     reorganiseHideBox_ = false;
+    // While a full redraw is forced, one more frame follows the one just shown.
+    if (repaintAfterPaint_) {
+      repaintAfterPaint_ = false;
+      viewer_->update();
+    }
   };
 
   CreateActions();
@@ -336,6 +341,15 @@ bool TForm1::HandleRequest(HostRequest code, HostArgument argument) {
       return code == HostRequest::VisibilityChanged;
     case HostRequest::FullRedrawPending:
       return root_ != nullptr && root_->FullRedrawPending();
+    case HostRequest::HideList: {
+      // The document keeps its hide list; a caller asking for it gets the hidden objects.
+      auto* const out = std::get_if<std::vector<TPickAbleObject*>*>(&argument);
+      if (out == nullptr || *out == nullptr || root_ == nullptr) return false;
+      (*out)->clear();
+      for (TPickAbleObject* object : root_->HideList().Slots())
+        if (object != nullptr) (*out)->push_back(object);
+      return !(*out)->empty();
+    }
     default:
       return false;  // features that do not exist yet answer false
   }
@@ -384,6 +398,17 @@ void TForm1::HandleMessage(HostMessage code) {
     case HostMessage::HideListLoaded:
       reorganiseHideBox_ = true;
       if (hideBox_ != nullptr) hideBox_->UpdateTitle();
+      break;
+    case HostMessage::FullRedrawOff:
+      fullRedraw_ = false;
+      break;
+    case HostMessage::FullRedrawOn:
+      fullRedraw_ = true;
+      repaintAfterPaint_ = true;
+      pointerOverView_ = viewer_->underMouse();
+      break;
+    case HostMessage::ViewRecordLoaded:
+      if (viewRecords_ != nullptr) viewRecords_->Reload();
       break;
     case HostMessage::RedrawDisplay:
       root_->MarkRedraw(rfDisplay);

@@ -70,6 +70,10 @@ class TForm1 : public QMainWindow {
   TViewRecordCombo* viewRecords_ = nullptr;
   THideCombo* hideBox_ = nullptr;
   bool reorganiseHideBox_ = false;
+  // The work manager's full-redraw flag (messages 25 and 26) and what message 26 records.
+  bool fullRedraw_ = false;
+  bool repaintAfterPaint_ = false;
+  bool pointerOverView_ = false;
   QAction* saveAction_ = nullptr;
   QAction* parallelAction_ = nullptr;
   QAction* perspectiveAction_ = nullptr;

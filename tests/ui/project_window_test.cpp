@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include "document/root.h"
 #include "formats/lit_root.h"
+#include "ui/document_boxes.h"
 #include "ui/main_window.h"
 #include "ui/viewer_widget.h"
 
@@ -76,13 +78,24 @@ TEST(ProjectWindow, OpensAProjectShowsItAndStartsAnewOnReset) {
     AddLine(root, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine)->SetWidth(3);
     root.Camera().ViewTop();
     root.Camera().SetScale(0.01f);
+    root.ViewRecords().push_back({"客厅", root.Camera().ViewState()});
     root.CommitStep();
     ASSERT_TRUE(SaveProject(root, path.toStdString()).Saved);
   }
   ASSERT_TRUE(window.NewDocument(false));
   EXPECT_EQ(root.Lines().Count(), 0u);
+  // A view recorded in the empty document leaves its name in the box...
+  auto* records = window.findChild<TViewRecordCombo*>();
+  ASSERT_NE(records, nullptr);
+  records->lineEdit()->setText(QStringLiteral("门厅"));
+  QTest::keyClick(records->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(records->currentText(), QStringLiteral("门厅"));
 
   ASSERT_TRUE(window.OpenProject(path));
+  // ...which the opened project's records replace, none of them chosen yet.
+  ASSERT_EQ(records->count(), 1);
+  EXPECT_EQ(records->itemText(0), QStringLiteral("客厅"));
+  EXPECT_EQ(records->currentText(), QStringLiteral("未记录"));
   EXPECT_EQ(root.Lines().Count(), 1u);
   EXPECT_EQ(root.Nodes().Count(), 4u);
   EXPECT_FALSE(root.Modified());
