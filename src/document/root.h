@@ -219,6 +219,8 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
     TColourRGB Ambient{51, 51, 51};
     // Opaque on screen; an image export with a transparent background clears with alpha 0.
     bool TransparentClear = false;
+    // The dash pattern of the perspective horizon line.
+    std::uint16_t HorizonPattern = 0xCCCC;
   };
   TPaintSettings& PaintSettings() { return paintSettings_; }
   // Clears to the background, sets the camera's matrices and lights, draws the scene (nodes,

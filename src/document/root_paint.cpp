@@ -36,6 +36,18 @@ void TRootGL::RenderFull(double dpi, bool capture) {
   glEnable(GL_LIGHT0);
   glDisable(GL_LIGHT1);
 
+  // In perspective the horizon is drawn first, dashed and black, so the scene covers it.
+  TV3f horizonFrom, horizonTo;
+  if (camera_->HorizonLine(horizonFrom, horizonTo)) {
+    OverlayState();  // no lighting, no depth writes, stipple on, width 1
+    glLineStipple(1, GLushort(paintSettings_.HorizonPattern));
+    glColor3ub(0, 0, 0);
+    glBegin(GL_LINES);
+    glVertex3f(horizonFrom.x, horizonFrom.y, horizonFrom.z);
+    glVertex3f(horizonTo.x, horizonTo.y, horizonTo.z);
+    glEnd();
+  }
+
   SceneState();
   nodes_->Draw();
   lines_->Draw();
