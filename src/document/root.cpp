@@ -65,6 +65,7 @@ TRootGL::~TRootGL() {
   if (SceneHooks() == this) SetSceneHooks(nullptr);
   if (g_root == this) g_root = nullptr;
   Guarded(TCrashSite::Shutdown, [this] {
+    tool_.reset();
     selection_.clear();
     hideList_.Clear();
     unowned_.clear();
@@ -487,6 +488,16 @@ bool TRootGL::CollectSnapPoints(std::vector<TV3f>& points) {
   });
   points.insert(points.end(), scratch.begin(), scratch.end());
   return !points.empty();
+}
+
+void TRootGL::RecreateTool() {
+  tool_.reset();
+  if (toolFactory_) tool_ = toolFactory_(*this, toolId_);
+}
+
+void TRootGL::DefaultPointerMove(int x, int y) {
+  (void)x;
+  (void)y;
 }
 
 }  // namespace tessane

@@ -20,6 +20,7 @@
 
 #include "document/recycle.h"
 #include "document/run_log.h"
+#include "document/tool_base.h"
 #include "document/viewer.h"
 #include "scene/app_options.h"
 #include "scene/collections.h"
@@ -209,6 +210,13 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   void SetLastCommand(std::uint8_t number) { lastCommand_ = number; }
   std::uint8_t ToolId() const { return toolId_; }
   void SetToolId(std::uint8_t id) { toolId_ = id; }
+  // ---- the current tool ----
+  void SetToolFactory(TToolFactory factory) { toolFactory_ = std::move(factory); }
+  // Frees the current tool and makes the one of the tool id (none for the view tools).
+  void RecreateTool();
+  TBaseTool* Tool() const { return tool_.get(); }
+  // The pointer step every tool starts from: snap at (x, y), then track the current point.
+  void DefaultPointerMove(int x, int y);
   std::uint32_t BackgroundList() const { return backgroundList_; }
   void SetBackgroundList(std::uint32_t list) { backgroundList_ = list; }
 
@@ -290,6 +298,8 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   TCrashSite crashSite_ = TCrashSite::None;
   std::uint8_t lastCommand_ = 0;
   std::uint8_t toolId_ = 0;
+  TToolFactory toolFactory_;
+  std::unique_ptr<TBaseTool> tool_;
 };
 
 // The document root of the process (null while none exists): for code that has no other way to

@@ -103,6 +103,33 @@ class TOptionItem {
   std::string caption_;
 };
 
+// Anything that publishes options to the property bar: the current tool, the camera, the
+// selection manager, the tracker's three items. Indices run from 1 to OptionCount; an index whose
+// item has kind None shows no control. `RefreshFlags`: bit 0 the options changed, bit 1 the
+// prompt changed; the owner sets them and tells its document.
+class TOptionSource {
+ public:
+  virtual ~TOptionSource() = default;
+  virtual int OptionCount() const { return 0; }
+  virtual void GetOption(int index, TOptionItem& item) {
+    (void)index;
+    item = TOptionItem{};
+  }
+  // An item of another kind than the one published at the index is ignored.
+  virtual void SetOption(int index, const TOptionItem& item) {
+    (void)index;
+    (void)item;
+  }
+  // The items of a list option joined by NUL characters; item n has value n.
+  virtual std::string GetOptionItems(int index) const {
+    (void)index;
+    return {};
+  }
+  virtual std::string GetPrompt() const { return {}; }
+
+  std::uint8_t RefreshFlags = 0;
+};
+
 // The display text of an item. A value that does not match the kind (or a null pointer) shows as
 // the empty text; a value that is not finite shows as "nan", "inf" or "-inf".
 std::string FormatValueItem(const TOptionItem& item);

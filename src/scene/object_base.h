@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/option_item.h"
 #include "geometry/vector_types.h"
 
 namespace tessane {
@@ -326,9 +327,8 @@ class TPickAbleObject : public TBaseObject {
 
 // Anything editable through the property bar that is not a scene object: tools, the camera, the
 // selection manager. Its notification goes to the document, which refreshes the property bar.
-class TEditAbleObject {
+class TEditAbleObject : public TOptionSource {
  public:
-  virtual ~TEditAbleObject() = default;
   // Tells the document that the published values changed.
   void Changed();
   std::uint8_t Kind = 0;

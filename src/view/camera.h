@@ -78,7 +78,7 @@ struct TViewBasis {
   TV3f Up;
 };
 
-class TCameraGL {
+class TCameraGL : public TOptionSource {
  public:
   // Scale limits of SetScale (property, wheel, projection switch).
   static constexpr float kMinScale = 0.01f;
@@ -228,18 +228,18 @@ class TCameraGL {
   void Translate(double u, double r, double d);
 
   // ---- properties ("投影", "视点", "视心", "上方", "景深", "比例") ----
-  int OptionCount() const { return 6; }
+  int OptionCount() const override { return 6; }
   // Fills the item of a 1-based index; kind 0 (no item) for an unknown index and, once, after the
   // projection was chosen from its list. Points, the direction and the lengths refer to the
   // camera's own fields, which stay valid while the camera exists; change them only through
   // SetOption.
-  void GetOption(int index, TOptionItem& item);
+  void GetOption(int index, TOptionItem& item) override;
   // Applies an edited item: the list number inline, the entered point, direction or length behind
   // the item's pointer. An item of another kind than the one shown, or without a value, is
   // ignored.
-  void SetOption(int index, const TOptionItem& item);
+  void SetOption(int index, const TOptionItem& item) override;
   // The projection list: "透视" and "平行" joined by a NUL character.
-  std::string GetOptionItems(int index) const;
+  std::string GetOptionItems(int index) const override;
 
   // ---- depth read-back ----
   // Reads one depth value at (x, row), row counted from the bottom. The default reads the
