@@ -53,6 +53,14 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
   g_root = this;
   SetSceneHooks(this);
   camera_ = std::make_unique<TCameraGL>(nullptr, this);
+  tracer_ = std::make_unique<TBaseTracer>(*camera_, AppOptions());
+  tracer_->OnRedraw = [this] { RequestRedraw(); };
+  tracer_->OnNotify = [this](TTrackerNotify what) {
+    if (tool_) tool_->TrackerNotify(what);
+  };
+  tracer_->OnQuery = [this](TTrackerQuery what, TTrackerAnswer& answer) {
+    return tool_ != nullptr && tool_->TrackerQuery(what, answer);
+  };
   lines_ = std::make_unique<TLinesGL>();
   meshes_ = std::make_unique<TMeshsGL>();
   solids_ = std::make_unique<TSolidsGL>();
@@ -73,6 +81,7 @@ TRootGL::~TRootGL() {
     meshes_.reset();
     lines_.reset();
     nodes_.reset();
+    tracer_.reset();
     camera_.reset();
     recycle_.reset();
   });
@@ -310,6 +319,8 @@ void TRootGL::FreeUnowned() { unowned_.clear(); }
 void TRootGL::CommitStep() {
   recycle_->CommitStep();
   FreeUnowned();
+  if (camera_->ChangeKind() != TCameraChange::None) tracer_->RefreshScreen();
+  if (tool_) tool_->BeforeFullPaint();
   camera_->ClearChangeKind();
 }
 
@@ -495,9 +506,6 @@ void TRootGL::RecreateTool() {
   if (toolFactory_) tool_ = toolFactory_(*this, toolId_);
 }
 
-void TRootGL::DefaultPointerMove(int x, int y) {
-  (void)x;
-  (void)y;
-}
+void TRootGL::DefaultPointerMove(int x, int y) { tracer_->ApplySnap(nullptr, x, y); }
 
 }  // namespace tessane

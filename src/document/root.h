@@ -27,6 +27,7 @@
 #include "scene/lines.h"
 #include "scene/nodes.h"
 #include "view/camera.h"
+#include "view/tracker.h"
 #include "view/view_record.h"
 
 namespace tessane {
@@ -113,6 +114,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   const TMeshsGL& Meshes() const { return *meshes_; }
   const TSolidsGL& Solids() const { return *solids_; }
   TCameraGL& Camera() { return *camera_; }
+  TBaseTracer& Tracer() { return *tracer_; }
   TRecycleManager& Recycle() { return *recycle_; }
   const TRecycleManager& Recycle() const { return *recycle_; }
   TAppOptions& Options() { return AppOptions(); }
@@ -236,6 +238,9 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // unless `capture` is false (a frame of a wheel or resize burst is not final), and clears the
   // redraw flags. `dpi` is the view's.
   void RenderFull(double dpi, bool capture = true);
+  // The overlays of every paint, over the scene or its captured frame: the track line, the
+  // current tool's feedback, the snap markers.
+  void DrawOverlays();
   // Replays the captured frame (or clears to the background when there is none), then the
   // overlays; clears the redraw-requested flag.
   void RenderFast();
@@ -272,6 +277,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // The undo manager outlives the collections: its removed objects refer to nodes in them.
   std::unique_ptr<TRecycleManager> recycle_;
   std::unique_ptr<TCameraGL> camera_;
+  std::unique_ptr<TBaseTracer> tracer_;
   // (paste tool: with the tools)
   std::unique_ptr<TPointsGl> nodes_;
   std::unique_ptr<TLinesGL> lines_;

@@ -77,6 +77,7 @@ void TRootGL::RenderFull(double dpi, bool capture) {
     }
   }
   // (the selection highlight is drawn here unless the camera is changing)
+  DrawOverlays();
   paintedScene_ = (redrawFlags_ & (1u << rfScene)) != 0;
   ClearRedrawFlags();
 }
@@ -91,8 +92,17 @@ void TRootGL::RenderFast() {
     glClearColor(Channel(bg.r), Channel(bg.g), Channel(bg.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  // (overlays: selection highlight, tracer, the current tool's rubber band, snap markers)
+  // (the selection highlight)
+  DrawOverlays();
   redrawRequested_ = false;
+}
+
+void TRootGL::DrawOverlays() {
+  tracer_->DrawTrackLine();
+  if (tool_) {
+    OverlayState();
+    tool_->PaintFeedback();
+  }
 }
 
 void TRootGL::AfterPaint() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/object_base.h"
+#include "view/tracker.h"
 
 namespace tessane {
 
@@ -59,6 +60,13 @@ class TBaseTool : public TEditAbleObject {
   virtual void BeforeFullPaint() {}
   // The tool's overlay (rubber band, previews), drawn at the end of every paint.
   virtual void PaintFeedback() {}
+  // The tracker reports a change or asks for the tool's points (drawing and modifying tools).
+  virtual void TrackerNotify(TTrackerNotify what) { (void)what; }
+  virtual bool TrackerQuery(TTrackerQuery what, TTrackerAnswer& answer) {
+    (void)what;
+    (void)answer;
+    return false;
+  }
   // The pointer moved to (x, y); the default snaps and tracks the current point.
   virtual void MouseMove(int x, int y);
 
