@@ -508,4 +508,12 @@ void TRootGL::RecreateTool() {
 
 void TRootGL::DefaultPointerMove(int x, int y) { tracer_->ApplySnap(nullptr, x, y); }
 
+void TRootGL::FaceSnapPointerMove(int x, int y) { tracer_->ApplyFaceSnap(nullptr, x, y); }
+
+std::vector<TPickAbleObject*> TRootGL::NodesAndLinesNear(int x, int y) const {
+  (void)x;
+  (void)y;
+  return {};
+}
+
 }  // namespace tessane

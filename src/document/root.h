@@ -219,6 +219,17 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   TBaseTool* Tool() const { return tool_.get(); }
   // The pointer step every tool starts from: snap at (x, y), then track the current point.
   void DefaultPointerMove(int x, int y);
+  // The same with faces as the only snap kind (when that kind is switched on).
+  void FaceSnapPointerMove(int x, int y);
+  // The nodes and lines drawn within a few pixels of (x, y) on the last full paint, in drawing
+  // order (the connect test of the drawing tools).
+  std::vector<TPickAbleObject*> NodesAndLinesNear(int x, int y) const;
+  // Orthogonal tracking as the main window's switch (F8) sets it; new tools take it over.
+  bool Ortho() const { return ortho_; }
+  void SetOrtho(bool on) {
+    ortho_ = on;
+    tracer_->SetOrtho(on);
+  }
   std::uint32_t BackgroundList() const { return backgroundList_; }
   void SetBackgroundList(std::uint32_t list) { backgroundList_ = list; }
 
@@ -304,6 +315,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   TCrashSite crashSite_ = TCrashSite::None;
   std::uint8_t lastCommand_ = 0;
   std::uint8_t toolId_ = 0;
+  bool ortho_ = false;
   TToolFactory toolFactory_;
   std::unique_ptr<TBaseTool> tool_;
 };

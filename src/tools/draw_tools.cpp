@@ -1,0 +1,162 @@
+#include "tools/draw_tools.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "document/host_contract.h"
+#include "document/root.h"
+#include "geometry/text_forms.h"
+#include "scene/scene_drawing.h"
+#include "view/gl_state.h"
+
+namespace tessane {
+
+std::string DrawOperationItems() {
+  static const std::string kItems =
+      std::string("无") + '\0' + "并集" + '\0' + "差集" + '\0' + "交集" + '\0' + "切割";
+  return kItems;
+}
+
+// ---- TDrawTool ----
+
+TDrawTool::TDrawTool(TRootGL& root) : TBaseTool(root) {
+  SendHostMessage(HostMessage::LinesOverrideBegin);  // lines stay shown while drawing
+}
+
+TDrawTool::~TDrawTool() {
+  Root.Tracer().SetHasBase(false);
+  Root.Tracer().SetCandidate(std::nullopt);
+  SendHostMessage(HostMessage::LinesOverrideEnd);
+}
+
+void TDrawTool::TrackerNotify(TTrackerNotify what) {
+  switch (what) {
+    case TTrackerNotify::PropertyChanged:
+    case TTrackerNotify::PlaneChanged:
+      RefreshFlags |= 1;
+      Changed();
+      break;
+    case TTrackerNotify::CurrentChanged:
+      RefreshFlags |= 2;
+      Changed();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TDrawTool::AcceptsText(const std::string& text) const {
+  return ParseVector(text).has_value() || EvaluateExpression(text).has_value();
+}
+
+std::optional<TV3f> TDrawTool::PointFromText(const std::string& text,
+                                             const std::optional<TV3f>& lastPoint) const {
+  if (const std::optional<TV3f> v = ParseVector(text)) return *v * 0.001f;
+  const std::optional<float> d = EvaluateExpression(text);
+  if (!d) return std::nullopt;
+  const TBaseTracer& tracer = Root.Tracer();
+  std::optional<TV3f> base;
+  if (tracer.HasBase())
+    base = tracer.Base();
+  else
+    base = lastPoint;
+  const TV3f& dir = tracer.Direction();
+  if (!base || (dir.x == 0.0f && dir.y == 0.0f && dir.z == 0.0f)) return std::nullopt;
+  return *base + dir * (*d / 1000.0f);
+}
+
+void TDrawTool::CancelWithNothingPlaced() {
+  TBaseTracer& tracer = Root.Tracer();
+  if (tracer.HasBase()) {
+    tracer.SetHasBase(false);
+    return;
+  }
+  SendHostMessage(HostMessage::SelectionTool);
+}
+
+bool TDrawTool::FinishOperation(TLineGL& line) {
+  (void)line;
+  if ((GetOperation() & 0x7F) == 0) return false;
+  // The polygon engine arrives later; until then the new object always stays.
+  return false;
+}
+
+TVertexGL* TDrawTool::NewNode(const TV3f& p) {
+  return Root.Nodes().Add(std::make_unique<TVertexGL>(p));
+}
+
+void TDrawTool::Repaint() { Root.RequestRedraw(); }
+
+// ---- TConnectDrawTool ----
+
+TConnectDrawTool::TConnectDrawTool(TRootGL& root, bool connect) : TDrawTool(root) {
+  if (connect) SendHostMessage(HostMessage::NodesOverrideBegin);
+}
+
+TConnectDrawTool::~TConnectDrawTool() = default;
+
+void TConnectDrawTool::SetConnect(bool on) {
+  if (on == GetConnect()) return;
+  StoreConnect(on);
+  SendHostMessage(on ? HostMessage::NodesOverrideBegin : HostMessage::NodesOverrideEnd);
+  if (!on && connectTarget_ != nullptr) {
+    connectTarget_ = nullptr;
+    Repaint();
+  }
+}
+
+void TConnectDrawTool::DetectConnect(int x, int y) {
+  TLineGL* before = connectTarget_;
+  connectTarget_ = nullptr;
+  const std::vector<TPickAbleObject*> near = Root.NodesAndLinesNear(x, y);
+  std::vector<TVertexGL*> nodes;
+  for (TPickAbleObject* o : near)
+    if (o->Kind == okNode) nodes.push_back(static_cast<TVertexGL*>(o));
+  TV3f last;
+  const bool hasLast = GetLastPoint(last);
+  for (auto it = near.rbegin(); it != near.rend(); ++it) {
+    TPickAbleObject* o = *it;
+    if (o->Kind == okNode) break;  // a node ends the search without a target
+    if (o->Kind != okOpenLine) continue;
+    auto* line = static_cast<TLineGL*>(o);
+    if (line->NodeCount() < 2) continue;
+    for (TVertexGL* n : nodes) {
+      if (hasLast && n->Position() == last) continue;
+      if (n == line->FirstNode() || n == line->LastNode()) {
+        connectTarget_ = line;
+        connectAtFirst_ = n == line->FirstNode();
+        break;
+      }
+    }
+    if (connectTarget_ != nullptr) break;
+  }
+  if (connectTarget_ != before) Repaint();
+}
+
+void TConnectDrawTool::DrawTargetEnd() const {
+  if (connectTarget_ == nullptr || connectTarget_->NodeCount() == 0) return;
+  const TVertexGL* end = connectAtFirst_ ? connectTarget_->FirstNode() : connectTarget_->LastNode();
+  const TColourRGB c = SceneDrawSettings().Snapped;
+  glPointSize(5);
+  glColor3ub(c.r, c.g, c.b);
+  glBegin(GL_POINTS);
+  glVertex3f(end->Position().x, end->Position().y, end->Position().z);
+  glEnd();
+  glPointSize(1);
+}
+
+void TConnectDrawTool::JoinChains(TLineGL& line, bool atStart, TLineGL& target, bool fromFirst) {
+  std::vector<TVertexGL*> chain(target.Nodes().begin(), target.Nodes().end());
+  if (!fromFirst) std::reverse(chain.begin(), chain.end());
+  // The joining end node is shared: the chain continues from the node under the pointer.
+  for (TVertexGL* n : chain) {
+    if (atStart)
+      line.InsertNode(0, n);
+    else
+      line.AddNode(n);
+  }
+  Root.Lines().Remove(target);
+}
+
+}  // namespace tessane

@@ -1,0 +1,18 @@
+// The tools of the tool ids that exist so far; the other ids make no tool object yet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/tool_base.h"
+
+namespace tessane {
+
+inline constexpr std::uint8_t kToolLine = 1;
+inline constexpr std::uint8_t kToolSketch = 16;
+
+std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id);
+// Lets the document make its tools through MakeTool.
+void InstallToolFactory(TRootGL& root);
+
+}  // namespace tessane
