@@ -61,6 +61,21 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
   tracer_->OnQuery = [this](TTrackerQuery what, TTrackerAnswer& answer) {
     return tool_ != nullptr && tool_->TrackerQuery(what, answer);
   };
+  pickTable_ = std::make_unique<TSelectTable>();
+  TSnapWiring wiring;
+  wiring.Picks = pickTable_.get();
+  wiring.Camera = camera_.get();
+  wiring.Options = &AppOptions();
+  wiring.RequestRedraw = [this] { RequestRedraw(); };
+  wiring.FootSource = [this](bool useToolBase, TV3f& source) {
+    // The tracker's active base, or with a transform tool running its stored base position.
+    if (tracer_->HasBase() || useToolBase) {
+      source = tracer_->Base();
+      return true;
+    }
+    return false;
+  };
+  snapping_ = std::make_unique<TAssistantCoords>(std::move(wiring));
   lines_ = std::make_unique<TLinesGL>();
   meshes_ = std::make_unique<TMeshsGL>();
   solids_ = std::make_unique<TSolidsGL>();
@@ -81,6 +96,8 @@ TRootGL::~TRootGL() {
     meshes_.reset();
     lines_.reset();
     nodes_.reset();
+    snapping_.reset();
+    pickTable_.reset();
     tracer_.reset();
     camera_.reset();
     recycle_.reset();
@@ -153,6 +170,9 @@ bool TRootGL::IsSelected(const TPickAbleObject& object) const {
 
 void TRootGL::Leaving(TPickAbleObject& object) {
   if (!selection_.empty()) std::erase(selection_, &object);
+  // Nothing that left is offered by picking or snapping again.
+  pickTable_->Drop(object);
+  snapping_->Drop(object);
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ObjectLeaving(object);
   if (object.Kind > okNode && !object.IsVisible() && hideList_.Remove(&object))
     RequestHost(HostRequest::HideListLeave, &object);
@@ -226,6 +246,9 @@ std::unique_ptr<TPickAbleObject> TRootGL::ClaimDetached(TPickAbleObject& object)
 
 void TRootGL::ObjectChanged(TPickAbleObject& object) {
   SetModified(true);
+  // A changed object is not where the pick buffer and the snap candidates saw it.
+  pickTable_->Drop(object);
+  snapping_->Drop(object);
   if (object.ChangeFlags == cfName) {
     MarkRedraw(rfAttribute);
     return;
@@ -319,7 +342,10 @@ void TRootGL::FreeUnowned() { unowned_.clear(); }
 void TRootGL::CommitStep() {
   recycle_->CommitStep();
   FreeUnowned();
-  if (camera_->ChangeKind() != TCameraChange::None) tracer_->RefreshScreen();
+  if (camera_->ChangeKind() != TCameraChange::None) {
+    snapping_->RefreshScreen();
+    tracer_->RefreshScreen();
+  }
   if (tool_) tool_->BeforeFullPaint();
   camera_->ClearChangeKind();
 }
@@ -332,6 +358,7 @@ void TRootGL::BeginCommand(std::uint8_t lastCommand) {
 void TRootGL::AfterHistoryMove(std::uint8_t command) {
   lastCommand_ = command;
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->HistoryMoved();
+  snapping_->Forget();
   selection_.clear();
   linesDirty_ = true;
   solidsDirty_ = true;
@@ -366,7 +393,9 @@ void TRootGL::Clear() {
   hideList_.Clear();
   selection_.clear();
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->DocumentCleared();
-  // (the pick table and the paste tool's clipboard are emptied with their parts)
+  pickTable_->Clear();
+  snapping_->Forget();
+  // (the paste tool's clipboard is emptied with its part)
   recycle_->Clear();
   solids_->Clear();
   meshes_->Clear();
@@ -506,14 +535,35 @@ void TRootGL::RecreateTool() {
   if (toolFactory_) tool_ = toolFactory_(*this, toolId_);
 }
 
-void TRootGL::DefaultPointerMove(int x, int y) { tracer_->ApplySnap(nullptr, x, y); }
+namespace {
+// The snapped candidate as the tracker takes it; the candidate lives until the next search.
+std::optional<TSnapResult> ResultOf(const TSnapAbleCoord* c) {
+  if (c == nullptr) return std::nullopt;
+  TSnapResult r;
+  r.Kind = static_cast<std::uint8_t>(c->SnapKind());
+  r.Point = c->Point();
+  if (const auto* face = dynamic_cast<const TSnapOnTriangle*>(c)) r.Normal = face->Normal;
+  return r;
+}
+}  // namespace
 
-void TRootGL::FaceSnapPointerMove(int x, int y) { tracer_->ApplyFaceSnap(nullptr, x, y); }
+void TRootGL::DefaultPointerMove(int x, int y) {
+  const std::optional<TSnapResult> snap = ResultOf(snapping_->FindSnap(x, y));
+  tracer_->ApplySnap(snap ? &*snap : nullptr, x, y);
+}
+
+void TRootGL::FaceSnapPointerMove(int x, int y) {
+  const std::optional<TSnapResult> snap = ResultOf(snapping_->SnapFacesOnly(x, y));
+  tracer_->ApplyFaceSnap(snap ? &*snap : nullptr, x, y);
+}
 
 std::vector<TPickAbleObject*> TRootGL::NodesAndLinesNear(int x, int y) const {
-  (void)x;
-  (void)y;
-  return {};
+  TGLObjectList near;
+  pickTable_->ObjectsInSquare(x, y, 7, near);
+  std::vector<TPickAbleObject*> out;
+  for (TPickAbleObject* o : near)
+    if (o->Kind >= okNode && o->Kind <= okCircle) out.push_back(o);
+  return out;
 }
 
 }  // namespace tessane

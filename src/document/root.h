@@ -27,6 +27,8 @@
 #include "scene/lines.h"
 #include "scene/nodes.h"
 #include "view/camera.h"
+#include "view/select_table.h"
+#include "view/snapping.h"
 #include "view/tracker.h"
 #include "view/view_record.h"
 
@@ -115,6 +117,11 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   const TSolidsGL& Solids() const { return *solids_; }
   TCameraGL& Camera() { return *camera_; }
   TBaseTracer& Tracer() { return *tracer_; }
+  TSelectTable& PickTable() { return *pickTable_; }
+  TAssistantCoords& Snapping() { return *snapping_; }
+  // The pick buffer after a settled full paint, on the view's context; keeps the depth buffer of
+  // the visible scene (the camera reads it to orbit about the point under the pointer).
+  void BuildPickTable();
   TRecycleManager& Recycle() { return *recycle_; }
   const TRecycleManager& Recycle() const { return *recycle_; }
   TAppOptions& Options() { return AppOptions(); }
@@ -289,6 +296,9 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   std::unique_ptr<TRecycleManager> recycle_;
   std::unique_ptr<TCameraGL> camera_;
   std::unique_ptr<TBaseTracer> tracer_;
+  std::unique_ptr<TSelectTable> pickTable_;
+  std::unique_ptr<TAssistantCoords> snapping_;
+  std::vector<float> depthSave_;
   // (paste tool: with the tools)
   std::unique_ptr<TPointsGl> nodes_;
   std::unique_ptr<TLinesGL> lines_;

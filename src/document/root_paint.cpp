@@ -4,6 +4,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "view/gl_state.h"
+#include "view/snap_markers.h"
 
 namespace tessane {
 
@@ -103,6 +104,7 @@ void TRootGL::DrawOverlays() {
     OverlayState();
     tool_->PaintFeedback();
   }
+  DrawMarkers(snapping_->Candidates(), ViewportHeight);
 }
 
 void TRootGL::AfterPaint() {
@@ -119,6 +121,36 @@ void TRootGL::ReleasePaintResources() {
   backgroundList_ = 0;
   captureBuffer_.clear();
   captureBuffer_.shrink_to_fit();
+}
+
+void TRootGL::BuildPickTable() {
+  const std::int32_t w = ViewportWidth, h = ViewportHeight;
+  if (w <= 0 || h <= 0) return;
+  // The ID pass overwrites the depth of the visible scene: it is put back afterwards.
+  depthSave_.resize(std::size_t(w) * std::size_t(h));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depthSave_.data());
+  TPickSources sources;
+  sources.Nodes = nodes_.get();
+  sources.Lines = lines_.get();
+  sources.Meshes = meshes_.get();
+  sources.Solids = solids_.get();
+  sources.NodesShown = nodes_->Shown();
+  sources.LinesShown = lines_->Shown();
+  sources.MeshesShown = meshes_->Shown();
+  sources.SolidsShown = solids_->Shown();
+  pickTable_->Build(sources, *camera_, w, h, backgroundList_);
+  PushPixelProjection();
+  glRasterPos2i(0, 0);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glDrawPixels(w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depthSave_.data());
+  glDepthFunc(GL_LEQUAL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  PopPixelProjection();
 }
 
 }  // namespace tessane
