@@ -117,8 +117,8 @@ constexpr std::array<TToolInfo, kLastToolId + 1> kTools{{
 }};
 
 constexpr std::array<std::string_view, 13> kCursorNames{
-    "", "move", "rotate", "scale", "mirror", "select", "areazoom",
-    "draw", "measure", "pan", "updown", "roll", "orbit"};
+    "",     "move",    "rotate", "scale",  "mirror", "select", "areazoom",
+    "draw", "measure", "pan",    "updown", "roll",   "orbit"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

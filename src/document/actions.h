@@ -20,8 +20,8 @@ namespace tessane {
 class TIniFile;
 
 // Bits of an action's Tag above the tool id.
-inline constexpr std::uint16_t kTagEnabledNormally = 0x0100;     // enabled when a walk-through ends
-inline constexpr std::uint16_t kTagEnabledWalking = 0x0200;      // enabled during a walk-through
+inline constexpr std::uint16_t kTagEnabledNormally = 0x0100;  // enabled when a walk-through ends
+inline constexpr std::uint16_t kTagEnabledWalking = 0x0200;   // enabled during a walk-through
 
 struct TActionInfo {
   std::string_view Name;     // "ADrawLine"
@@ -97,6 +97,7 @@ const TToolInfo& ToolInfo(std::uint8_t id);
 struct TShortcutEntry {
   std::string Code;
   std::size_t Action = 0;  // index into Actions()
+  friend bool operator==(const TShortcutEntry&, const TShortcutEntry&) = default;
 };
 
 // The codes typed into the value box, each naming an action. A code names one action: when a

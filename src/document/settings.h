@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,9 @@ inline constexpr std::uint16_t kDefaultTotalHeight = 2850;
 struct TIniRecord {
   std::array<TColourRGB, kIniColourCount> Colours{};
   bool HardwareAcceleration = true;
-  bool DoubleSided = true;  // new meshes are double-sided (not stored)
+  bool DoubleSided = true;                          // new meshes are double-sided (not stored)
   std::uint16_t TotalHeight = kDefaultTotalHeight;  // millimetres
-  std::uint8_t UndoDepth = 10;                       // not stored
+  std::uint8_t UndoDepth = 10;                      // not stored
   std::string TextureFolder = "默认风格";
 
   TColourRGB& Colour(TIniColour c) { return Colours[static_cast<std::size_t>(c)]; }
@@ -75,7 +76,8 @@ bool IsPlainFolderName(std::string_view name);
 
 // One toolbar of the window, in band order.
 inline constexpr std::size_t kToolbarCount = 8;
-// The toolbar captions in band order ("标准", "视图", ...); each has the section caption + "工具栏".
+// The toolbar captions in band order ("标准", "视图", ...); each has the section caption +
+// "工具栏".
 std::string_view ToolbarCaption(std::size_t index);
 std::string ToolbarSection(std::size_t index);
 

@@ -1,0 +1,155 @@
+// The work manager: the current tool id, the one input event record, and the router that hands
+// presses, moves, releases, wheel turns and value-box texts to the current tool or, for the view
+// tools, to the camera.
+//
+// The window only feeds it: Press and Release at once, Move (coalesced here by a 10 ms timer),
+// Wheel and Resize (bursts that settle 200 ms after the last event), Text from the value box.
+// Before every paint on the full path the window asks PrePaint whether the coming paint is a full
+// one; the timers are made with MakeTimer, so tests drive them by hand.
+//
+// A middle-button drag switches to pan (parallel projection) or orbit (perspective) for its
+// duration without recreating the tool, and the previous tool is current again afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "document/actions.h"
+#include "document/tool_base.h"
+#include "geometry/option_item.h"
+#include "platform/timer.h"
+
+namespace tessane {
+
+class TRootGL;
+
+class TWorkManager {
+ public:
+  static constexpr int kMoveDelayMs = 10;
+  static constexpr int kSettleDelayMs = 200;
+
+  explicit TWorkManager(TRootGL& root);
+  ~TWorkManager();
+  TWorkManager(const TWorkManager&) = delete;
+  TWorkManager& operator=(const TWorkManager&) = delete;
+
+  // ---- state ----
+  TRootGL& Root() { return root_; }
+  std::uint8_t ToolId() const { return toolId_; }
+  // The tool a middle-button drag returns to; 0 when none is saved.
+  std::uint8_t SavedToolId() const { return savedToolId_; }
+  // View tools: 0 idle, 1 pressed, 2 dragging.
+  std::uint8_t DragState() const { return dragState_; }
+  // A press has started an operation that is still open (or a wheel burst runs).
+  bool Capturing() const { return capturing_; }
+  // The next paint must be a full one.
+  bool FullRedraw() const { return fullRedraw_; }
+  const TInputEvent& Event() const { return event_; }
+  // The walk-through tool is current: moves steer it, wheel zoom is centred vertically.
+  bool Walking() const { return toolId_ == kToolWalk; }
+  // A wheel or resize burst is running: frames are not final, pointer moves are dropped.
+  bool InBurst() const;
+
+  // ---- tools ----
+  // Activates a tool. Nothing happens for the id already current (or the id a middle-button
+  // drag will return to). Otherwise: last command 0, a pending middle-button return forgotten,
+  // capturing off, full redraw on, the tool-changed callback told nothing, the tool recreated,
+  // and the callback told what the property bar now shows.
+  // Called while an event is being handed to the tool (a tool leaving itself), the switch waits
+  // until that handler has returned, so no tool is freed while one of its own operations runs.
+  void SetTool(std::uint8_t id);
+  void SetFullRedraw(bool on) { fullRedraw_ = on; }
+  // After every view action: full redraw on, capturing off.
+  void ViewChanged();
+
+  // ---- input from the window ----
+  // `shift` holds the key bits (kShiftKey, kAltKey, kCtrlKey) and the buttons held; `button` is
+  // the button pressed or released (kLeftButton, kRightButton, kMiddleButton). A pointer move not
+  // yet dispatched goes to the tool first, so the press sees the latest point.
+  void Press(int x, int y, std::uint8_t shift, std::uint8_t button);
+  void Release(int x, int y, std::uint8_t shift, std::uint8_t button);
+  // Coalesced: dispatched when 10 ms pass without another move; dropped during a burst.
+  void Move(int x, int y, std::uint8_t shift);
+  // Zooms at once (the window converts the position to view pixels and only calls this while the
+  // pointer is over the view), then (re)starts the settle timer.
+  void Wheel(int x, int y, int delta, std::uint8_t shift);
+  // The main window was resized: (re)starts the settle timer.
+  void Resize();
+  // A value-box submission (Enter or Space; the empty text too).
+  void Text(const std::string& text);
+  // Esc: the current tool's cancel operation.
+  void Escape();
+
+  // Routes the event record as it stands.
+  void Dispatch();
+
+  // Before a paint on the full path. True when the paint is a full one: no burst is running and
+  // a full redraw is due or a burst has just settled. A full one first closes the undo step and
+  // runs the pick-table and tracker resets.
+  bool PrePaint();
+  // Whether the coming full paint may keep its frame as the background of fast paints.
+  bool CaptureFrame() const { return !InBurst() && !Walking(); }
+
+  // ---- shortcut commands ----
+  TShortcutCommands& Shortcuts() { return shortcuts_; }
+  void SetShortcuts(TShortcutCommands commands) { shortcuts_ = std::move(commands); }
+  // Looks the text up and runs the action it names; whether it was a shortcut command. Without
+  // an installed executor the host is asked (request 16) instead.
+  bool RunShortcutCommand(const std::string& text);
+
+  // ---- hooks ----
+  // The property bar's entry: called with null before a tool is replaced and with what the bar
+  // must show afterwards (the camera for the view tools and area zoom, otherwise the tool).
+  std::function<void(TOptionSource*)> ToolChanged;
+  // Runs an action of Actions() (the window triggers its action object).
+  std::function<void(std::size_t action)> ExecuteAction;
+  // What the property bar shows for a tool id when not the tool itself (the paste tool, the
+  // selection manager); null keeps the default choice.
+  std::function<TOptionSource*(std::uint8_t id)> ShownObject;
+  // Run before every full paint, after the undo step is closed.
+  std::function<void()> ResetPickTable;
+  std::function<void()> ResetTracer;
+
+  TTimer& MoveTimer() { return *moveTimer_; }
+  TTimer& SettleTimer() { return *settleTimer_; }
+
+ private:
+  void SwitchToolId(std::uint8_t id);
+  void ApplyTool(std::uint8_t id);
+  // Runs a tool handler; a SetTool asked for meanwhile happens afterwards.
+  template <class F>
+  void InsideTool(F&& handler);
+  void MoveTimerExpired();
+  void SettleTimerExpired();
+  // Dispatches a pointer move still waiting for its timer.
+  void FlushPendingMove();
+  void HandleViewTool();
+  void HandleText();
+  // Ends an open view-tool operation; the camera reports a change when it was dragged.
+  void EndViewOperation();
+
+  TRootGL& root_;
+  std::uint8_t toolId_ = 0;
+  std::uint8_t savedToolId_ = 0;
+  std::uint8_t dragState_ = 0;
+  bool capturing_ = false;
+  bool fullRedraw_ = true;
+  TInputEvent event_;
+  // Capturing was set by a wheel turn, not by a press.
+  bool wheelCapture_ = false;
+  bool wheelBurst_ = false;
+  bool resizeBurst_ = false;
+  // A burst settled and its full paint has not happened yet.
+  bool settled_ = false;
+  int toolCalls_ = 0;
+  bool toolPending_ = false;
+  std::uint8_t pendingToolId_ = 0;
+  TShortcutCommands shortcuts_ = TShortcutCommands::Defaults();
+  std::unique_ptr<TTimer> moveTimer_;
+  std::unique_ptr<TTimer> settleTimer_;
+};
+
+}  // namespace tessane
