@@ -152,6 +152,14 @@ void TRootGL::Crash(TCrashSite site) {
   SendHostMessage(HostMessage::Crash);
 }
 
+void TRootGL::LogCrash() {
+  log_->WriteDiagnostic(DiagnosticCode(toolId_, lastCommand_, std::uint8_t(crashSite_), 0));
+}
+
+void TRootGL::LogCrashBackupFailure() {
+  log_->WriteDiagnostic(DiagnosticCode(toolId_, lastCommand_, std::uint8_t(crashSite_), 7));
+}
+
 bool TRootGL::Guarded(TCrashSite site, const std::function<void()>& work) {
   try {
     work();
@@ -263,7 +271,7 @@ void TRootGL::ObjectChanged(TPickAbleObject& object) {
 }
 
 void TRootGL::EditableChanged(TEditAbleObject& object) {
-  (void)object;  // the property bar refreshes itself when it shows the object (with the tools)
+  if (OnOptionsChanged) OnOptionsChanged(object);
 }
 
 bool TRootGL::SendSceneEvent(SceneEvent event, const TSceneEventArgs& args) {

@@ -158,6 +158,9 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
 
   // ---- camera ----
   void CameraRedrawRequested() override { MarkRedraw(rfView); }
+  void CameraOptionsChanged() override {
+    if (OnOptionsChanged) OnOptionsChanged(*camera_);
+  }
   void CameraViewNameReported(TViewName name) override;
   void CameraProjectionReported(bool parallel) override;
   bool CameraVisiblePoints(TV3fArray& points) override { return CollectSnapPoints(points); }
@@ -268,7 +271,15 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // Frees the captured frame's display list (the view's context must be current).
   void ReleasePaintResources();
 
+  // The property bar's entry: an editable thing (the current tool, the camera) says its options
+  // or prompt changed.
+  std::function<void(TOptionSource&)> OnOptionsChanged;
+
   // ---- crash protocol ----
+  // Writes the crash's one diagnostic line: tool id, last command, crash site, reason 0.
+  void LogCrash();
+  // The backup written after a crash could not be saved: a line with reason 7.
+  void LogCrashBackupFailure();
   bool Crashed() const { return crash_; }
   TCrashSite CrashSite() const { return crashSite_; }
   // The first unexpected exception: the crash flag, the site, and host message 81. Later calls

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/actions.h"
 #include "document/tool_base.h"
 
 namespace tessane {
 
-inline constexpr std::uint8_t kToolLine = 1;
 inline constexpr std::uint8_t kToolSketch = 16;
 
 std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id);

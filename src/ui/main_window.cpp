@@ -1,26 +1,31 @@
 #include "ui/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QKeySequence>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "document/root.h"
+#include "document/work_manager.h"
 #include "formats/lit_root.h"
 #include "platform/files.h"
+#include "platform/key_state.h"
+#include "tools/option_bar.h"
+#include "tools/tool_factory.h"
 #include "ui/document_boxes.h"
+#include "ui/option_bar_widget.h"
 #include "ui/qt_timer.h"
 #include "ui/viewer_widget.h"
 
@@ -36,41 +41,126 @@ bool HasLitExtension(const QString& name) {
   return name.toLower().endsWith(QStringLiteral(".lit"));
 }
 
+std::uint8_t ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+  std::uint8_t s = 0;
+  if (keys & Qt::ShiftModifier) s |= kShiftKey;
+  if (keys & Qt::AltModifier) s |= kAltKey;
+  if (keys & Qt::ControlModifier) s |= kCtrlKey;
+  if (buttons & Qt::LeftButton) s |= kLeftButton;
+  if (buttons & Qt::RightButton) s |= kRightButton;
+  if (buttons & Qt::MiddleButton) s |= kMiddleButton;
+  return s;
+}
+
+std::uint8_t ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return kLeftButton;
+    case Qt::RightButton:
+      return kRightButton;
+    case Qt::MiddleButton:
+      return kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
+    : QMainWindow(parent), settingsFile_(settingsFile) {
   InstallQtTimers();
+  SetKeyStateReader([] {
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    TKeyState state;
+    state.Ctrl = (keys & Qt::ControlModifier) != 0;
+    state.Shift = (keys & Qt::ShiftModifier) != 0;
+    state.Alt = (keys & Qt::AltModifier) != 0;
+    return state;
+  });
   setWindowTitle(kTitle);
-  resize(1024, 720);
+  resize(1180, 780);
+
+  if (settingsFile_.empty()) settingsFile_ = RunIniPath(ExecutableFolder());
+  settings_ = ReadSettings(settingsFile_, TESSANE_VERSION);
+
   viewer_ = new TViewerGL(this);
   setCentralWidget(viewer_);
-
   SetHostCallbacks(
       {[this](HostRequest code, HostArgument argument) { return HandleRequest(code, argument); },
        [this](HostMessage code) { HandleMessage(code); }});
   root_ = std::make_unique<TRootGL>(viewer_, "App.opt");
+  InstallToolFactory(*root_);
+  work_ = std::make_unique<TWorkManager>(*root_);
   viewer_->SetRoot(root_.get());
-  viewer_->OnBeforePaint = [this] { BeforePaint(); };
-  viewer_->OnAfterPaint = [this] {
-    root_->AfterPaint();
-    if (reorganiseHideBox_ && hideBox_ != nullptr) hideBox_->Reorganise();
-    reorganiseHideBox_ = false;
-    // While a full redraw is forced, one more frame follows the one just shown.
-    if (repaintAfterPaint_) {
-      repaintAfterPaint_ = false;
-      viewer_->update();
+  viewer_->OnBeforePaint = [this] { return BeforePaint(); };
+  viewer_->OnAfterPaint = [this] { AfterPaint(); };
+  viewer_->OnPointer = [this](int kind, int x, int y, Qt::MouseButton button,
+                              Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+    const std::uint8_t shift = ShiftOf(keys, buttons | button);
+    WithContext([&] {
+      if (kind == 1)
+        work_->Press(x, y, shift, ButtonOf(button));
+      else if (kind == 3)
+        work_->Release(x, y, shift, ButtonOf(button));
+      else
+        work_->Move(x, y, shift);
+    });
+  };
+  viewer_->OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers keys) {
+    WithContext([&] { work_->Wheel(x, y, delta, ShiftOf(keys, Qt::NoButton)); });
+  };
+  // As on a command line: Esc cancels the tool, text typed over the view goes to the value box.
+  viewer_->OnKey = [this](QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+      WithContext([&] { work_->Escape(); });
+      return true;
     }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (text == QStringLiteral(" ")) {
+        valueBox_->OnSubmit(valueBox_->text());
+        valueBox_->clear();
+        return true;
+      }
+      valueBox_->insert(text);
+      return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      const QString typed = valueBox_->text();
+      valueBox_->clear();
+      valueBox_->OnSubmit(typed);
+      return true;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+      valueBox_->backspace();
+      return true;
+    }
+    return false;
   };
 
   CreateActions();
-  CreateToolBar();
-  prompt_ = new QLabel(QStringLiteral("就绪"), this);
-  statusBar()->addWidget(prompt_, 1);
+  CreateToolBars();
+  CreateMenus();
+  CreatePropertyBar();
+  work_->ToolChanged = [this](TOptionSource* shown) { optionBar_->ShowObject(shown); };
+  work_->ExecuteAction = [this](std::size_t i) { actions_[i]->trigger(); };
+  work_->ResetTracer = [this] { root_->Snapping().HideAll(); };
+  root_->OnOptionsChanged = [this](TOptionSource& source) { optionBar_->NotifyChanged(source); };
+  ApplySettings();
   UpdateCaption();
-  saveAction_->setEnabled(false);
+  // The selection tool is current after start-up.
+  if (QAction* select = Action("ASelection")) select->trigger();
 }
 
 TForm1::~TForm1() {
+  if (settingsChanged_) {
+    settings_.Shortcuts = work_->Shortcuts();
+    WriteSettings(settingsFile_, settings_);
+  }
+  optionBar_->ShowObject(nullptr);
+  work_.reset();
   if (viewer_->context() != nullptr) {
     viewer_->makeCurrent();
     root_->ReleasePaintResources();
@@ -79,6 +169,14 @@ TForm1::~TForm1() {
   viewer_->SetRoot(nullptr);
   root_.reset();
   ClearHostCallbacks();
+  SetKeyStateReader(nullptr);
+}
+
+void TForm1::WithContext(const std::function<void()>& work) {
+  const bool current = viewer_->context() != nullptr;
+  if (current) viewer_->makeCurrent();
+  work();
+  if (current) viewer_->doneCurrent();
 }
 
 void TForm1::ApplyInterfaceFont(QApplication& app) {
@@ -94,80 +192,27 @@ void TForm1::ApplyInterfaceFont(QApplication& app) {
   }
 }
 
-void TForm1::CreateActions() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-  QAction* open = file->addAction(QStringLiteral("打开"), this, [this] { OpenDocument(); });
-  open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  saveAction_ = file->addAction(QStringLiteral("保存"), this, [this] { SaveDocument(); });
-  saveAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  QAction* saveAs = file->addAction(QStringLiteral("另存为"), this, [this] { SaveDocumentAs(); });
-  saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-  file->addSeparator();
-  file->addAction(QStringLiteral("重置"), this, [this] { NewDocument(); });
-  file->addSeparator();
-  file->addAction(QStringLiteral("关闭"), this, &QWidget::close);
-
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-  undoAction_ = edit->addAction(QStringLiteral("撤销"), this, [this] { root_->Undo(); });
-  undoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-  undoAction_->setEnabled(false);
-  redoAction_ = edit->addAction(QStringLiteral("重做"), this, [this] { root_->Redo(); });
-  redoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
-  redoAction_->setEnabled(false);
-
-  QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
-  auto* projection = new QActionGroup(this);
-  perspectiveAction_ = view->addAction(QStringLiteral("透视投影"), this,
-                                       [this] { root_->Camera().SetProjection(false); });
-  parallelAction_ = view->addAction(QStringLiteral("平行投影"), this,
-                                    [this] { root_->Camera().SetProjection(true); });
-  for (QAction* a : {perspectiveAction_, parallelAction_}) {
-    a->setCheckable(true);
-    projection->addAction(a);
-  }
-  parallelAction_->setChecked(root_->Camera().Parallel());
-  perspectiveAction_->setChecked(!root_->Camera().Parallel());
-  view->addSeparator();
-  const struct {
-    const char* caption;
-    void (TCameraGL::*go)();
-  } views[] = {{"俯视", &TCameraGL::ViewTop},   {"仰视", &TCameraGL::ViewBottom},
-               {"左视", &TCameraGL::ViewLeft},  {"右视", &TCameraGL::ViewRight},
-               {"前视", &TCameraGL::ViewFront}, {"后视", &TCameraGL::ViewBack}};
-  for (const auto& v : views) {
-    auto go = v.go;
-    view->addAction(QString::fromUtf8(v.caption), this, [this, go] { (root_->Camera().*go)(); });
-  }
-  view->addSeparator();
-  view->addAction(QStringLiteral("全部显示"), this, [this] {
-    viewer_->makeCurrent();
-    root_->Camera().ZoomExtents();
-    viewer_->doneCurrent();
-  });
-  view->addSeparator();
-  view->addAction(QStringLiteral("复位视图"), this, [this] { root_->Camera().ResetView(); });
-
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-  help->addAction(QStringLiteral("关于(&A)"), this, [this] {
-    QMessageBox::about(this, QStringLiteral("关于 Tessane"),
-                       QStringLiteral("Tessane %1\n三维建模与室内设计绘图")
-                           .arg(QApplication::applicationVersion()));
-  });
+void TForm1::ApplySettings() {
+  ApplyColours(settings_.Record, *root_);
+  const TColourRGB& bg = settings_.Record.Colours[0];
+  viewer_->SetBackground(QColor(bg.r, bg.g, bg.b));
+  work_->SetShortcuts(settings_.Shortcuts);
+  for (std::size_t i = 0; i < kToolbarCount; ++i)
+    toolbars_[i]->setVisible(settings_.Toolbars[i].Shown);
 }
 
-void TForm1::CreateToolBar() {
-  QToolBar* bar = addToolBar(QStringLiteral("视图"));
-  bar->setObjectName(QStringLiteral("ToolBar3"));
-  viewRecords_ = new TViewRecordCombo(*root_, bar);
-  bar->addWidget(viewRecords_);
-  bar->addSeparator();
-  hideBox_ = new THideCombo(*root_, bar);
-  bar->addWidget(hideBox_);
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (work_) work_->Resize();
 }
 
 void TForm1::DocumentReplaced() {
   if (viewRecords_ != nullptr) viewRecords_->Reload();
   if (hideBox_ != nullptr) hideBox_->Reorganise();
+  Action("Aorthogonal")->setChecked(root_->Camera().Parallel());
+  Action("Aperspective")->setChecked(!root_->Camera().Parallel());
+  Action("ASave")->setEnabled(root_->Modified());
+  Action("ASelection")->trigger();
 }
 
 void TForm1::UpdateCaption() {
@@ -204,7 +249,10 @@ bool TForm1::NewDocument(bool ask) {
   UpdateCaption();
   root_->Camera().ResetView();
   root_->Camera().SetProjection(true);
-  saveAction_->setEnabled(false);
+  for (const char* name : {"AHidePoints", "AHideLines", "AHideMeshs", "AHideSolids"}) {
+    QAction* a = Action(name);
+    if (a->isChecked()) a->trigger();  // every kind is shown again
+  }
   root_->MarkRedraw(rfScene);
   DocumentReplaced();
   return true;
@@ -236,15 +284,31 @@ bool TForm1::OpenProject(const QString& fileName) {
   }
   currentFile_ = info.absoluteFilePath().toStdString();
   noteLoaded_ = true;
-  DocumentReplaced();
   UpdateCaption();
-  saveAction_->setEnabled(false);
-  parallelAction_->setChecked(root_->Camera().Parallel());
-  perspectiveAction_->setChecked(!root_->Camera().Parallel());
+  DocumentReplaced();
   if (report.Status == TLitLoadStatus::Damaged)
     QMessageBox::warning(this, kTitle, QString::fromStdString(report.Message));
   else if (report.Unbound > 0)
     prompt_->setText(QStringLiteral("文件中有 %1 个对象暂不能显示").arg(report.Unbound));
+  return true;
+}
+
+bool TForm1::MergeDocument() {
+  const QString name =
+      QFileDialog::getOpenFileName(this, QStringLiteral("合并"), DialogFolder(), kFilter);
+  if (name.isEmpty()) return false;
+  if (!HasLitExtension(name) || !QFileInfo(name).isFile()) {
+    QMessageBox::critical(this, kTitle, kInvalidFile);
+    return false;
+  }
+  root_->SetLastCommand(7);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TLitLoadReport report = MergeProject(*root_, name.toStdString());
+  QApplication::restoreOverrideCursor();
+  if (!report.ok()) {
+    QMessageBox::critical(this, kTitle, kInvalidFile);
+    return false;
+  }
   return true;
 }
 
@@ -276,6 +340,8 @@ bool TForm1::WriteProject(const QString& fileName) {
 
 bool TForm1::SaveDocument() {
   if (!root_->Modified()) return true;
+  // An open operation (a line being drawn) belongs to what is saved.
+  root_->CommitStep();
   if (!currentFile_.empty() && HasLitExtension(QString::fromStdString(currentFile_)) &&
       QFileInfo(QString::fromStdString(currentFile_)).isFile()) {
     return WriteProject(QString::fromStdString(currentFile_));
@@ -303,6 +369,53 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+// The program cannot go on: one "Run.Log" line, then, unless the failure came from the OpenGL
+// set-up, the work is written to a new file next to the current one (never over it), and the
+// program ends.
+void TForm1::CrashExit() {
+  if (crashing_) return;
+  crashing_ = true;
+  root_->LogCrash();
+  hide();
+  if (root_->CrashSite() != TCrashSite::Shutdown) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString folder = currentFile_.empty()
+                         ? QDir::homePath()
+                         : QFileInfo(QString::fromStdString(currentFile_)).absolutePath();
+    const QString base = currentFile_.empty()
+                             ? QStringLiteral("未命名")
+                             : QFileInfo(QString::fromStdString(currentFile_)).completeBaseName();
+    const QString backup =
+        QDir(folder).filePath(base + QStringLiteral("-备份-") + stamp + QStringLiteral(".lit"));
+    const TLitSaveReport report = SaveProject(*root_, backup.toStdString());
+    if (!report.Saved) root_->LogCrashBackupFailure();
+    QMessageBox::critical(
+        nullptr, kTitle,
+        QStringLiteral("程序必须关闭,请备份文件!由此为您带来的不便,开发者深怀歉意!") +
+            (report.Saved ? QStringLiteral("\n您的工作已保存到: ") + backup
+                          : QStringLiteral("\n备份文件无法写入。")));
+  }
+  QApplication::exit(3);
+}
+
+// ---- painting ----
+
+bool TForm1::BeforePaint() {
+  buildPicks_ = work_->PrePaint() && work_->CaptureFrame();
+  return buildPicks_;
+}
+
+void TForm1::AfterPaint() {
+  root_->AfterPaint();
+  if (reorganiseHideBox_ && hideBox_ != nullptr) hideBox_->Reorganise();
+  reorganiseHideBox_ = false;
+  // While a full redraw is forced, one more frame follows the one just shown.
+  if (repaintAfterPaint_) {
+    repaintAfterPaint_ = false;
+    viewer_->update();
+  }
 }
 
 // ---- the window's side of the host contract ----
@@ -350,6 +463,11 @@ bool TForm1::HandleRequest(HostRequest code, HostArgument argument) {
         if (object != nullptr) (*out)->push_back(object);
       return !(*out)->empty();
     }
+    case HostRequest::ShortcutCommand: {
+      auto* const text = std::get_if<std::string*>(&argument);
+      return text != nullptr && *text != nullptr && work_ != nullptr &&
+             work_->RunShortcutCommand(**text);
+    }
     default:
       return false;  // features that do not exist yet answer false
   }
@@ -358,13 +476,19 @@ bool TForm1::HandleRequest(HostRequest code, HostArgument argument) {
 void TForm1::HandleMessage(HostMessage code) {
   switch (code) {
     case HostMessage::RenderFull:
-      root_->RenderFull(viewer_->Dpi());
+      root_->RenderFull(viewer_->Dpi(), work_ == nullptr || work_->CaptureFrame());
+      if (buildPicks_) {
+        // The frame is final: the pick buffer is made from it, then the overlays drawn again.
+        buildPicks_ = false;
+        root_->BuildPickTable();
+        root_->DrawOverlays();
+      }
       break;
     case HostMessage::RenderFast:
       root_->RenderFast();
       break;
     case HostMessage::ModifiedChanged:
-      if (saveAction_ != nullptr) saveAction_->setEnabled(root_->Modified());
+      if (QAction* save = Action("ASave")) save->setEnabled(root_->Modified());
       break;
     case HostMessage::MarkModified:
       root_->SetModified(true);
@@ -373,16 +497,16 @@ void TForm1::HandleMessage(HostMessage code) {
     case HostMessage::RedoOnly:
     case HostMessage::UndoOnly:
     case HostMessage::UndoRedo:
-      if (undoAction_ != nullptr) {
-        undoAction_->setEnabled(code == HostMessage::UndoOnly || code == HostMessage::UndoRedo);
-        redoAction_->setEnabled(code == HostMessage::RedoOnly || code == HostMessage::UndoRedo);
+      if (QAction* undo = Action("AUndo")) {
+        undo->setEnabled(code == HostMessage::UndoOnly || code == HostMessage::UndoRedo);
+        Action("ARedo")->setEnabled(code == HostMessage::RedoOnly || code == HostMessage::UndoRedo);
       }
       break;
     case HostMessage::PerspectiveOn:
     case HostMessage::ParallelOn:
-      if (parallelAction_ != nullptr) {
-        parallelAction_->setChecked(code == HostMessage::ParallelOn);
-        perspectiveAction_->setChecked(code == HostMessage::PerspectiveOn);
+      if (QAction* parallel = Action("Aorthogonal")) {
+        parallel->setChecked(code == HostMessage::ParallelOn);
+        Action("Aperspective")->setChecked(code == HostMessage::PerspectiveOn);
       }
       break;
     case HostMessage::ViewTop:
@@ -391,8 +515,18 @@ void TForm1::HandleMessage(HostMessage code) {
     case HostMessage::ViewRight:
     case HostMessage::ViewFront:
     case HostMessage::ViewBack:
-    case HostMessage::ViewNone:
+    case HostMessage::ViewNone: {
       if (viewRecords_ != nullptr) viewRecords_->ViewChanged();
+      // Every standard view but the current one can be chosen.
+      static const char* const kViews[] = {"Atopview",   "Abottomview", "Aleftview",
+                                           "Arightview", "Afrontview",  "Abackview"};
+      const int current = int(code) - int(HostMessage::ViewTop);
+      for (int i = 0; i < 6; ++i)
+        if (QAction* a = Action(kViews[i])) a->setEnabled(i != current);
+      break;
+    }
+    case HostMessage::SelectionTool:
+      if (QAction* select = Action("ASelection")) select->trigger();
       break;
     case HostMessage::ClearHideList:
     case HostMessage::HideListLoaded:
@@ -400,15 +534,21 @@ void TForm1::HandleMessage(HostMessage code) {
       if (hideBox_ != nullptr) hideBox_->UpdateTitle();
       break;
     case HostMessage::FullRedrawOff:
-      fullRedraw_ = false;
+      if (work_) work_->SetFullRedraw(false);
       break;
     case HostMessage::FullRedrawOn:
-      fullRedraw_ = true;
+      if (work_) work_->SetFullRedraw(true);
       repaintAfterPaint_ = true;
-      pointerOverView_ = viewer_->underMouse();
       break;
     case HostMessage::ViewRecordLoaded:
       if (viewRecords_ != nullptr) viewRecords_->Reload();
+      break;
+    case HostMessage::ResetInput:
+      if (work_) {
+        work_->MoveTimer().Stop();
+        work_->SettleTimer().Stop();
+      }
+      root_->Snapping().Forget();
       break;
     case HostMessage::RedrawDisplay:
       root_->MarkRedraw(rfDisplay);
@@ -426,17 +566,11 @@ void TForm1::HandleMessage(HostMessage code) {
       break;
     }
     case HostMessage::Crash:
-      hide();
-      QApplication::exit(3);
+      CrashExit();
       break;
     default:
       break;  // features that do not exist yet
   }
-}
-
-void TForm1::BeforePaint() {
-  // Every full paint closes the open undo step first.
-  root_->CommitStep();
 }
 
 }  // namespace tessane

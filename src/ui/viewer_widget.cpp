@@ -4,6 +4,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -112,7 +113,7 @@ void TViewerGL::paintGL() {
     SendHostMessage(HostMessage::RenderFast);
     return;
   }
-  if (OnBeforePaint) OnBeforePaint();
+  settled_ = OnBeforePaint ? OnBeforePaint() : false;
   SendHostMessage(HostMessage::RenderFull);
   fullPaint_ = true;
 }
@@ -140,50 +141,37 @@ void TViewerGL::dropEvent(QDropEvent* event) {
   SendHostMessage(HostMessage::FileDropped);
 }
 
-// Until the tools and their dispatch arrive, the view answers the view tools directly: the middle
-// button pans (orbits with Shift), the right button orbits, the wheel zooms at the pointer.
+// Pointer input goes to the window's work manager, which routes it to the current tool or the
+// camera.
 void TViewerGL::mousePressEvent(QMouseEvent* event) {
-  TCameraGL* camera = Camera();
-  if (camera == nullptr) return;
   const QPoint p = PixelOf(event->position());
-  const bool orbit =
-      event->button() == Qt::RightButton ||
-      (event->button() == Qt::MiddleButton && (event->modifiers() & Qt::ShiftModifier));
-  if (orbit) {
-    camera->OrbitStart(p.x(), p.y());
-    drag_ = Drag::Orbit;
-  } else if (event->button() == Qt::MiddleButton) {
-    camera->PanStart(p.x(), p.y());
-    drag_ = Drag::Pan;
-  }
+  if (OnPointer) OnPointer(1, p.x(), p.y(), event->button(), event->buttons(), event->modifiers());
 }
 
 void TViewerGL::mouseMoveEvent(QMouseEvent* event) {
-  TCameraGL* camera = Camera();
-  if (camera == nullptr || drag_ == Drag::None) return;
   const QPoint p = PixelOf(event->position());
-  makeCurrent();  // a pan may read the depth under the pointer
-  if (drag_ == Drag::Orbit)
-    camera->OrbitDrag(p.x(), p.y());
-  else
-    camera->PanDrag(p.x(), p.y());
-  doneCurrent();
+  if (OnPointer) OnPointer(2, p.x(), p.y(), Qt::NoButton, event->buttons(), event->modifiers());
 }
 
 void TViewerGL::mouseReleaseEvent(QMouseEvent* event) {
-  drag_ = Drag::None;
-  QOpenGLWidget::mouseReleaseEvent(event);
+  const QPoint p = PixelOf(event->position());
+  if (OnPointer) OnPointer(3, p.x(), p.y(), event->button(), event->buttons(), event->modifiers());
 }
 
 void TViewerGL::wheelEvent(QWheelEvent* event) {
-  TCameraGL* camera = Camera();
   const int steps = event->angleDelta().y();
-  if (camera == nullptr || steps == 0) return;
+  if (steps == 0 || !OnWheel) return;
   const QPoint p = PixelOf(event->position());
-  makeCurrent();
-  camera->WheelZoom(p.x(), p.y(), steps);
-  doneCurrent();
+  OnWheel(p.x(), p.y(), steps, event->modifiers());
   event->accept();
+}
+
+void TViewerGL::keyPressEvent(QKeyEvent* event) {
+  if (OnKey && OnKey(event)) {
+    event->accept();
+    return;
+  }
+  QOpenGLWidget::keyPressEvent(event);
 }
 
 }  // namespace tessane

@@ -35,10 +35,22 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
   // The document whose camera follows the view's size and whose flags pick the paint.
   void SetRoot(TRootGL* root);
-  std::function<void()> OnBeforePaint;
+  // Before a paint on the full path: answers whether the settled frame is final (the pick buffer
+  // is then built after it).
+  std::function<bool()> OnBeforePaint;
   std::function<void()> OnAfterPaint;
+  // Pointer input in view pixels (y down): kind 1 press, 2 move, 3 release; the button pressed or
+  // released, the buttons held and the modifier keys.
+  std::function<void(int kind, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers keys)>
+      OnPointer;
+  std::function<void(int x, int y, int delta, Qt::KeyboardModifiers keys)> OnWheel;
+  // Keys typed while the view has the focus (Esc, and text for the value box).
+  std::function<bool(QKeyEvent* event)> OnKey;
   int Dpi() const { return dpi_; }
   bool MouseInside() const { return mouseInside_; }
+  // The full paint under way follows a settled view: its frame is final.
+  bool Settled() const { return settled_; }
   // Pixel position of a pointer event in framebuffer pixels (y down), as the camera takes it.
   QPoint PixelOf(const QPointF& position) const;
 
@@ -58,6 +70,7 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ApplyViewportSize();
@@ -69,8 +82,8 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   bool contextValid_ = false;
   bool mouseInside_ = false;
   bool fullPaint_ = false;
+  bool settled_ = false;
   int dpi_ = 96;
-  enum class Drag { None, Orbit, Pan } drag_ = Drag::None;
 };
 
 }  // namespace tessane

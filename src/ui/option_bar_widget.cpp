@@ -1,0 +1,193 @@
+#include "ui/option_bar_widget.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tessane {
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Which parts a control widget has, found by object name so the bar can update them in place.
+constexpr const char* kTitleName = "title";
+constexpr const char* kFieldName = "field";
+constexpr const char* kLockName = "lock";
+
+QString LockText(bool locked) { return locked ? QStringLiteral("🔒") : QStringLiteral("🔓"); }
+
+}  // namespace
+
+// ---- the value box ----
+
+TSubmitEdit::TSubmitEdit(QWidget* parent) : QLineEdit(parent) {
+  setObjectName(QStringLiteral("valueBox"));
+  setFixedWidth(95);
+  setToolTip(QStringLiteral("数值输入"));
+}
+
+void TSubmitEdit::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+      const QString text = this->text();
+      clear();
+      if (OnSubmit) OnSubmit(text);
+      event->accept();
+      return;
+    }
+    case Qt::Key_Escape:
+      event->accept();  // swallowed: Esc belongs to the tool, not to the field
+      return;
+    default:
+      QLineEdit::keyPressEvent(event);
+  }
+}
+
+// ---- the bar ----
+
+TOptionBarWidget::TOptionBarWidget(TOptionBar& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("optionBar"));
+  layout_ = new QHBoxLayout(this);
+  layout_->setContentsMargins(2, 2, 2, 2);
+  layout_->setSpacing(2);
+  auto* head = new QWidget(this);
+  head->setObjectName(QStringLiteral("headPanel"));
+  auto* headLayout = new QHBoxLayout(head);
+  headLayout->setContentsMargins(2, 0, 6, 0);
+  headIcon_ = new QLabel(head);
+  headIcon_->setFixedSize(16, 16);
+  headCaption_ = new QLabel(head);
+  QFont bold = headCaption_->font();
+  bold.setBold(true);
+  headCaption_->setFont(bold);
+  headLayout->addWidget(headIcon_);
+  headLayout->addWidget(headCaption_);
+  layout_->addWidget(head);
+  layout_->addStretch(1);
+  model_.SetView(this);
+}
+
+void TOptionBarWidget::SetHead(const QIcon& icon, const QString& caption) {
+  headIcon_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+  headCaption_->setText(caption);
+}
+
+void TOptionBarWidget::ShowPrompt(const std::string& prompt) {
+  if (prompt_ != nullptr) prompt_->setText(FromUtf8(prompt));
+}
+
+QWidget* TOptionBarWidget::MakeControl(std::size_t k, const TOptionControl& control) {
+  auto* box = new QWidget(this);
+  box->setObjectName(QStringLiteral("option%1").arg(control.Tag()));
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(1);
+  // The title: for a lockable value, a click on it toggles the lock.
+  auto* title = new QToolButton(box);
+  title->setObjectName(kTitleName);
+  title->setAutoRaise(true);
+  title->setText(FromUtf8(control.Caption));
+  row->addWidget(title);
+  const TControlStyle style = StyleOfKind(control.Kind);
+  if (control.HasLock) {
+    auto* lock = new QToolButton(box);
+    lock->setObjectName(kLockName);
+    lock->setAutoRaise(true);
+    lock->setCheckable(true);
+    row->addWidget(lock);
+    auto toggle = [this, k] { model_.ToggleLock(k); };
+    connect(lock, &QToolButton::clicked, this, toggle);
+    connect(title, &QToolButton::clicked, this, toggle);
+  }
+  switch (style) {
+    case TControlStyle::List: {
+      auto* list = new QComboBox(box);
+      list->setObjectName(kFieldName);
+      list->setMaxVisibleItems(16);
+      row->addWidget(list);
+      connect(list, &QComboBox::activated, this,
+              [this, k](int item) { model_.ApplyChoice(k, item); });
+      break;
+    }
+    case TControlStyle::Switch: {
+      auto* button = new QPushButton(box);
+      button->setObjectName(kFieldName);
+      button->setFixedWidth(36);
+      row->addWidget(button);
+      connect(button, &QPushButton::clicked, this, [this, k] { model_.ToggleSwitch(k); });
+      break;
+    }
+    default: {
+      auto* edit = new QLineEdit(box);
+      edit->setObjectName(kFieldName);
+      edit->setMinimumWidth(style == TControlStyle::VectorEdit ? 150 : 60);
+      edit->setReadOnly(control.Kind == TOptionKind::LongString);
+      row->addWidget(edit);
+      connect(edit, &QLineEdit::returnPressed, this,
+              [this, k, edit] { model_.ApplyText(k, edit->text().toStdString()); });
+      break;
+    }
+  }
+  return box;
+}
+
+void TOptionBarWidget::UpdateControl(QWidget* widget, const TOptionControl& control) {
+  if (auto* title = widget->findChild<QToolButton*>(kTitleName))
+    title->setText(FromUtf8(control.Caption));
+  if (auto* lock = widget->findChild<QToolButton*>(kLockName)) {
+    lock->setChecked(control.Locked);
+    lock->setText(LockText(control.Locked));
+    lock->setToolTip(control.Locked ? QStringLiteral("已锁定") : QStringLiteral("未锁定"));
+  }
+  if (auto* list = widget->findChild<QComboBox*>(kFieldName)) {
+    list->blockSignals(true);
+    list->clear();
+    for (const std::string& item : control.Items) list->addItem(FromUtf8(item));
+    list->setCurrentIndex(control.Selected);
+    list->blockSignals(false);
+  } else if (auto* button = widget->findChild<QPushButton*>(kFieldName)) {
+    button->setText(FromUtf8(control.Text));
+  } else if (auto* edit = widget->findChild<QLineEdit*>(kFieldName)) {
+    // A field the user is typing into keeps its text, focus and caret until submitted.
+    if (!edit->hasFocus() || !edit->isModified()) {
+      const int caret = edit->cursorPosition();
+      edit->setText(FromUtf8(control.Text));
+      edit->setModified(false);
+      if (edit->hasFocus()) edit->setCursorPosition(caret);
+    }
+  }
+}
+
+void TOptionBarWidget::ShowControls(const std::vector<TOptionControl>& controls,
+                                    const std::vector<bool>& reused) {
+  // Controls whose caption and tag stayed keep their widgets; the rest are made anew.
+  std::vector<QWidget*> next(controls.size(), nullptr);
+  for (std::size_t k = 0; k < controls.size(); ++k) {
+    if (k < reused.size() && reused[k] && k < widgets_.size()) {
+      next[k] = widgets_[k];
+      widgets_[k] = nullptr;
+    }
+  }
+  for (QWidget* old : widgets_)
+    if (old != nullptr) old->deleteLater();
+  for (std::size_t k = 0; k < controls.size(); ++k) {
+    if (next[k] == nullptr) {
+      next[k] = MakeControl(k, controls[k]);
+      layout_->insertWidget(int(k) + 1, next[k]);  // after the head panel
+    }
+    UpdateControl(next[k], controls[k]);
+    next[k]->show();
+  }
+  widgets_ = std::move(next);
+}
+
+}  // namespace tessane
