@@ -259,6 +259,10 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // unless `capture` is false (a frame of a wheel or resize burst is not final), and clears the
   // redraw flags. `dpi` is the view's.
   void RenderFull(double dpi, bool capture = true);
+  // How many full and fast paints the document has made (a moving rubber band must cost only
+  // fast ones).
+  std::uint64_t FullPaintCount() const { return fullPaints_; }
+  std::uint64_t FastPaintCount() const { return fastPaints_; }
   // The overlays of every paint, over the scene or its captured frame: the track line, the
   // current tool's feedback, the snap markers.
   void DrawOverlays();
@@ -327,6 +331,8 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   std::vector<std::uint8_t> captureBuffer_;
   TPaintSettings paintSettings_;
   bool paintedScene_ = false;
+  std::uint64_t fullPaints_ = 0;
+  std::uint64_t fastPaints_ = 0;
   std::uint8_t redrawFlags_ = 0;
   bool redrawRequested_ = false;
   bool modified_ = false;

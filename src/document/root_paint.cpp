@@ -18,6 +18,7 @@ std::size_t RowBytes(std::int32_t width) { return (std::size_t(width) * 3 + 3) &
 }  // namespace
 
 void TRootGL::RenderFull(double dpi, bool capture) {
+  ++fullPaints_;
   const TColourRGB& bg = paintSettings_.Background;
   glClearColor(Channel(bg.r), Channel(bg.g), Channel(bg.b),
                paintSettings_.TransparentClear ? 0.0f : 1.0f);
@@ -84,6 +85,7 @@ void TRootGL::RenderFull(double dpi, bool capture) {
 }
 
 void TRootGL::RenderFast() {
+  ++fastPaints_;
   if (backgroundList_ != 0) {
     glDepthMask(GL_FALSE);
     glCallList(backgroundList_);

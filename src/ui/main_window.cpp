@@ -146,7 +146,6 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   CreatePropertyBar();
   work_->ToolChanged = [this](TOptionSource* shown) { optionBar_->ShowObject(shown); };
   work_->ExecuteAction = [this](std::size_t i) { actions_[i]->trigger(); };
-  work_->ResetTracer = [this] { root_->Snapping().HideAll(); };
   root_->OnOptionsChanged = [this](TOptionSource& source) { optionBar_->NotifyChanged(source); };
   ApplySettings();
   UpdateCaption();

@@ -20,7 +20,11 @@ constexpr const char* kTitleName = "title";
 constexpr const char* kFieldName = "field";
 constexpr const char* kLockName = "lock";
 
-QString LockText(bool locked) { return locked ? QStringLiteral("🔒") : QStringLiteral("🔓"); }
+// The lock button reads "锁"; pressed (locked) it shows the checked look of the bars.
+QString LockText(bool locked) {
+  (void)locked;
+  return QStringLiteral("锁");
+}
 
 }  // namespace
 
