@@ -109,17 +109,30 @@ void TConnectDrawTool::SetConnect(bool on) {
 void TConnectDrawTool::DetectConnect(int x, int y) {
   TLineGL* before = connectTarget_;
   connectTarget_ = nullptr;
-  const std::vector<TPickAbleObject*> near = Root.NodesAndLinesNear(x, y);
+  // The objects near the pointer, higher kinds first: the lines are looked at until the nodes
+  // begin; a line is a target when one of the picked nodes is one of its ends.
+  std::vector<TPickAbleObject*> near = Root.NodesAndLinesNear(x, y);
+  std::stable_sort(
+      near.begin(), near.end(),
+      [](const TPickAbleObject* a, const TPickAbleObject* b) { return a->Kind > b->Kind; });
   std::vector<TVertexGL*> nodes;
   for (TPickAbleObject* o : near)
     if (o->Kind == okNode) nodes.push_back(static_cast<TVertexGL*>(o));
   TV3f last;
   const bool hasLast = GetLastPoint(last);
-  for (auto it = near.rbegin(); it != near.rend(); ++it) {
-    TPickAbleObject* o = *it;
-    if (o->Kind == okNode) break;  // a node ends the search without a target
-    if (o->Kind != okOpenLine) continue;
-    auto* line = static_cast<TLineGL*>(o);
+  // The lines drawn near the pointer, then the lines that hold a picked node: a line's dash
+  // pattern in the pick buffer may leave its first pixels out, so near its end it is often found
+  // through its end node only.
+  std::vector<TLineGL*> lines;
+  for (TPickAbleObject* o : near) {
+    if (o->Kind == okNode) break;
+    if (o->Kind == okOpenLine) lines.push_back(static_cast<TLineGL*>(o));
+  }
+  for (TVertexGL* n : nodes)
+    for (TLineGL* line : Root.Lines().LinesWithNode(*n))
+      if (line->Kind == okOpenLine && std::find(lines.begin(), lines.end(), line) == lines.end())
+        lines.push_back(line);
+  for (TLineGL* line : lines) {
     if (line->NodeCount() < 2) continue;
     for (TVertexGL* n : nodes) {
       if (hasLast && n->Position() == last) continue;

@@ -4,11 +4,14 @@
 // recount from scratch.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <memory>
 
 #include "document/document_fixture.h"
 #include "geometry/tolerance.h"
+#include "platform/headless_gl.h"
 #include "scene/app_options.h"
 #include "tools/line_tool.h"
 #include "tools/sketch_tool.h"
@@ -245,6 +248,68 @@ TEST_F(DrawingToolsTest, SketchFinishesOnTheSecondPressAndCancelDiscards) {
   TOptionItem step(TOptionKind::Int, "步长", std::int32_t(5000));
   tool.SetOption(4, step);
   EXPECT_EQ(AppOptions().SketchStep, 1000);
+}
+
+// Connecting needs the pick buffer of a real paint: an off-screen frame of the view's size.
+class ConnectTest : public DrawingToolsTest {
+ protected:
+  void SetUp() override {
+    DrawingToolsTest::SetUp();
+    std::string error;
+    gl_ = HeadlessGL::Create(1000, 800, &error);
+    ASSERT_NE(gl_, nullptr) << error;
+    glViewport(0, 0, 1000, 800);
+    root->PickTable().ReadColourDepth();
+  }
+  void TearDown() override {
+    root->ReleasePaintResources();
+    DrawingToolsTest::TearDown();
+  }
+  // A settled full paint: the scene drawn and the pick buffer built from it.
+  void Paint() {
+    Commit();
+    root->RenderFull(96.0);
+    root->BuildPickTable();
+  }
+  std::unique_ptr<HeadlessGL> gl_;
+};
+
+TEST_F(ConnectTest, ContinuesJoinsAndClosesOpenLinesAtTheirEnds) {
+  AppOptions().LineConnect = 1;
+  TLineGL* existing = Draw({{0, 0, 0}, {0.5f, 0, 0}});
+  Paint();
+  TLineTool& tool = Use<TLineTool>(kToolLine);
+
+  // Starting on the end of an open line continues that line.
+  Left(0.5f, 0);
+  EXPECT_TRUE(tool.ContinuesTarget());
+  Left(1, 0);
+  Right();
+  ASSERT_EQ(Lines().Count(), 1u);
+  EXPECT_EQ(Millimetres(*existing), (std::vector<std::array<int, 2>>{{0, 0}, {500, 0}, {1000, 0}}));
+  ExpectConsistent();
+
+  // A segment from elsewhere that ends on the line's first node joins in front of it.
+  Paint();
+  Left(0, 0.5f);
+  Left(0, 0);
+  EXPECT_EQ(tool.PointCount(), 0);  // joining finishes the line
+  ASSERT_EQ(Lines().Count(), 1u);
+  EXPECT_EQ(Millimetres(*existing),
+            (std::vector<std::array<int, 2>>{{0, 500}, {0, 0}, {500, 0}, {1000, 0}}));
+  ExpectConsistent();
+
+  // Continuing at one end and clicking the other closes the line.
+  Paint();
+  Left(1, 0);
+  Left(1, 0.5f);
+  Paint();  // the pick buffer now shows the new node too
+  Move(1, 0.5f);
+  Left(0, 0.5f);
+  EXPECT_EQ(existing->Kind, okClosedLine);
+  EXPECT_EQ(existing->NodeCount(), 5u);
+  EXPECT_EQ(Lines().Count(), 1u);
+  ExpectConsistent();
 }
 
 }  // namespace
