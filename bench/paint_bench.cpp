@@ -14,6 +14,8 @@
 #include "document/root.h"
 #include "platform/headless_gl.h"
 #include "scene/object_base.h"
+#include "tools/line_tool.h"
+#include "tools/tool_factory.h"
 
 namespace tessane {
 namespace {
@@ -87,8 +89,36 @@ void BM_FastPaint(benchmark::State& state) {
   state.counters["lines"] = double(root.Lines().Count());
 }
 
+// The line tool with one point placed: every pointer move snaps, tracks and repaints fast with
+// the rubber band, the track line and the snap markers over the captured scene.
+void BM_FastPaintWhileDrawing(benchmark::State& state) {
+  TRootGL& root = Document(std::size_t(state.range(0)));
+  root.PickTable().ReadColourDepth();
+  root.RenderFull(TCameraGL::kDefaultDpi);
+  root.BuildPickTable();
+  root.SetToolFactory(MakeTool);
+  root.SetToolId(kToolLine);
+  root.RecreateTool();
+  root.DefaultPointerMove(kWidth / 2, kHeight / 2);
+  auto* tool = static_cast<TLineTool*>(root.Tool());
+  tool->PlacePoint();
+  int step = 0;
+  for (auto _ : state) {
+    const int x = kWidth / 2 + (step++ % 200) - 100;
+    tool->MouseMove(x, kHeight / 2 + 40);
+    root.RenderFast();
+    glFinish();
+  }
+  tool->Cancel();
+  root.SetToolId(0);
+  root.RecreateTool();
+  root.CommitStep();
+  state.counters["lines"] = double(root.Lines().Count());
+}
+
 BENCHMARK(BM_FullPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastPaintWhileDrawing)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessane

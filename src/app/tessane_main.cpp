@@ -1,9 +1,13 @@
 // tessane: the interactive editor.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QPainter>
+#include <QSplashScreen>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,12 +23,47 @@ constexpr const char* kUsage =
     "Usage: tessane [options] [project.lit]\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
-    "  --screenshot FILE    save a picture of the window once it has painted, then quit\n";
+    "  --screenshot FILE    save a picture of the window once it has painted, then quit\n"
+    "  --no-splash          start without the splash picture\n";
+
+// The splash picture: drawn here, so the program needs no picture file to start.
+QPixmap SplashPicture() {
+  QPixmap picture(480, 280);
+  picture.fill(QColor(32, 48, 72));
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient band(0, 0, 480, 0);
+  band.setColorAt(0, QColor(0, 160, 120));
+  band.setColorAt(1, QColor(40, 110, 200));
+  painter.fillRect(0, 200, 480, 6, band);
+  // A small room in perspective.
+  painter.setPen(QPen(QColor(220, 230, 240), 2));
+  const QPolygon floor({QPoint(40, 170), QPoint(150, 140), QPoint(260, 170), QPoint(150, 195)});
+  painter.drawPolygon(floor);
+  for (const QPoint& p : floor) painter.drawLine(p, p - QPoint(0, 90));
+  painter.drawPolyline(QPolygon({QPoint(40, 80), QPoint(150, 50), QPoint(260, 80)}));
+  QFont title = painter.font();
+  title.setPointSize(30);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(270, 60, 200, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Tessane"));
+  QFont line = painter.font();
+  line.setPointSize(12);
+  line.setBold(false);
+  painter.setFont(line);
+  painter.drawText(QRect(270, 120, 200, 30), Qt::AlignLeft, QStringLiteral("三维建模与室内设计"));
+  painter.drawText(QRect(20, 230, 440, 30), Qt::AlignLeft,
+                   QStringLiteral("版本 %1  正在启动...").arg(QStringLiteral(TESSANE_VERSION)));
+  return picture;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
+  bool splash = true;
   const char* project = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -34,6 +73,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--no-splash") == 0) {
+      splash = false;
+      continue;
     }
     if (std::strcmp(argv[i], "--screenshot") == 0) {
       if (i + 1 >= argc) {
@@ -62,6 +105,19 @@ int main(int argc, char** argv) {
       QMessageBox::critical(nullptr, QStringLiteral("Tessane"), message);
     }
     return 1;
+  }
+
+  // The splash shows for 2.5 s before the main window exists.
+  if (splash) {
+    QSplashScreen screen(SplashPicture());
+    screen.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 2500) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(20);
+    }
+    screen.close();
   }
 
   tessane::TForm1 window;

@@ -524,6 +524,33 @@ void TForm1::HandleMessage(HostMessage code) {
         if (QAction* a = Action(kViews[i])) a->setEnabled(i != current);
       break;
     }
+    case HostMessage::NodesOverrideBegin:
+    case HostMessage::LinesOverrideBegin:
+    case HostMessage::MeshesOverrideBegin:
+    case HostMessage::NodesOverrideEnd:
+    case HostMessage::LinesOverrideEnd:
+    case HostMessage::MeshesOverrideEnd: {
+      // A tool shows a kind while it lives (drawing tools the lines, connecting ones the nodes):
+      // the hidden state is remembered, the kind shown and its hide action disabled until the
+      // tool is done.
+      const int first = int(HostMessage::NodesOverrideBegin);
+      const std::size_t kind = std::size_t(int(code) - first) / 2;
+      const bool begin = (int(code) - first) % 2 == 0;
+      static const char* const kHideActions[] = {"AHidePoints", "AHideLines", "AHideMeshs"};
+      TbaseColl* collections[] = {&root_->Nodes(), &root_->Lines(), &root_->Meshes()};
+      QAction* hide = Action(kHideActions[kind]);
+      std::uint8_t& saved = AppOptions().SavedKindHidden[kind];
+      if (begin) {
+        saved = collections[kind]->Shown() ? 0 : 1;
+        collections[kind]->SetShown(true);
+        hide->setEnabled(false);
+      } else {
+        collections[kind]->SetShown(saved == 0);
+        hide->setEnabled(true);
+      }
+      root_->MarkRedraw(rfDisplay);
+      break;
+    }
     case HostMessage::SelectionTool:
       if (QAction* select = Action("ASelection")) select->trigger();
       break;
