@@ -11,7 +11,6 @@ namespace tessane {
 namespace {
 
 constexpr unsigned Bit(int kind) { return 1u << kind; }
-constexpr unsigned kAllKinds = 0x7F;
 
 int ClampPixel(int v) { return std::clamp(v, -32768, 32767); }
 
