@@ -1,11 +1,9 @@
 // The settings block of the document: defaults, "App.opt" and its siblings.
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <vector>
 
 #include "document/root.h"
+#include "platform/files.h"
 
 namespace tessane {
 
@@ -27,26 +25,7 @@ void TRootGL::LoadOptions(const std::string& fileName) {
 
 bool TRootGL::SaveOptions(const std::string& fileName) {
   const auto block = AppOptions().Serialize();
-  const std::string temporary = fileName + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(block.data()),
-              static_cast<std::streamsize>(block.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, fileName, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(fileName, block);
 }
 
 }  // namespace tessane

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 #include "formats/lit_format.h"
 #include "scene/app_options.h"
 #include "scene/collections.h"
@@ -140,14 +142,5 @@ class TLitReader {
 
   TLitDocument doc_;
 };
-
-// Reads a whole file. None when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
-
-// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and renames it
-// over `path`. On failure the temporary file is removed, the old file is untouched, and `error`
-// (when given) says why.
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                         std::string* error = nullptr);
 
 }  // namespace tessane

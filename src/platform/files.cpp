@@ -1,7 +1,14 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -73,5 +80,80 @@ std::string NearestExistingFolder(const std::string& path) {
 }
 
 std::string ShortPath(const std::string& path) { return path; }
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  const auto expected = std::filesystem::file_size(path, ec);
+  std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(expected));
+  std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+  // A file that grew meanwhile is read to its end.
+  while (size == bytes.size() && std::ferror(file) == 0 && std::feof(file) == 0) {
+    bytes.resize(bytes.size() + (1 << 16));
+    size += std::fread(bytes.data() + size, 1, bytes.size() - size, file);
+  }
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  if (!ok) return std::nullopt;
+  bytes.resize(size);
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error != nullptr) *error = what;
+    return false;
+  };
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (folder / name).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return fail("cannot create a temporary file in " + folder.string() + ": " +
+                std::strerror(errno));
+  auto discard = [&](const std::string& what) {
+    const std::string reason = what + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(reason);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ::ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return discard("cannot write " + temp);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return discard("cannot flush " + temp);
+  // The file keeps the permissions of the one it replaces; a new file gets the usual ones
+  // (mkstemp makes it private).
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  }
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    return fail("cannot close " + temp);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return fail(reason);
+  }
+  return true;
+}
 
 }  // namespace tessane

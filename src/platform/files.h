@@ -1,7 +1,11 @@
 // File-system questions of the resource libraries and the file dialogs. Paths are UTF-8 with '/'.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tessane {
 
@@ -19,5 +23,14 @@ std::string NearestExistingFolder(const std::string& path);
 
 // The path in the form handed to other programs. Linux has no short names: the path itself.
 std::string ShortPath(const std::string& path);
+
+// Reads a whole file. None when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+
+// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and renames it
+// over `path`. On failure the temporary file is removed, the old file is untouched, and `error`
+// (when given) says why.
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::string* error = nullptr);
 
 }  // namespace tessane

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/files.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -171,25 +173,8 @@ std::string TIniFile::Text() const {
 
 bool TIniFile::Save(const std::string& path) const {
   const std::string bytes = Utf8ToGbkReplacing(Text());
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::optional<TIniFile::TRange> TIniFile::Find(std::string_view section) const {
