@@ -88,6 +88,32 @@ TVertexGL* TDrawTool::NewNode(const TV3f& p) {
 
 void TDrawTool::Repaint() { Root.RequestRedraw(); }
 
+TOptionItem TDrawTool::OperationItem() const {
+  return TOptionItem(TOptionKind::List, "运算", TListIndex{(GetOperation() & 0x7F) + 1});
+}
+
+void TDrawTool::ApplyOperationItem(const TOptionItem& item) {
+  const auto* n = std::get_if<TListIndex>(&item.Value);
+  if (item.Kind == TOptionKind::List && n != nullptr && n->Number >= 1 && n->Number <= 5)
+    SetOperation(static_cast<std::uint8_t>(n->Number - 1));
+}
+
+TOptionItem TDrawTool::CurrentPointItem() {
+  if (!Root.Tracer().Valid()) return TOptionItem();
+  shownCurrent_ = Root.Tracer().Current();
+  return TOptionItem(TOptionKind::PromptPoint, "坐标", &shownCurrent_);
+}
+
+std::string TDrawTool::PromptItems(std::initializer_list<int> indices) {
+  std::string text;
+  for (int index : indices) {
+    TOptionItem item;
+    GetOption(index, item);
+    if (item.Kind != TOptionKind::None) text += FormatValueItem(item);
+  }
+  return text;
+}
+
 // ---- TConnectDrawTool ----
 
 TConnectDrawTool::TConnectDrawTool(TRootGL& root, bool connect) : TDrawTool(root) {
@@ -95,6 +121,15 @@ TConnectDrawTool::TConnectDrawTool(TRootGL& root, bool connect) : TDrawTool(root
 }
 
 TConnectDrawTool::~TConnectDrawTool() = default;
+
+TOptionItem TConnectDrawTool::ConnectItem() const {
+  return TOptionItem(TOptionKind::Switch, "连接", GetConnect());
+}
+
+void TConnectDrawTool::ApplyConnectItem(const TOptionItem& item) {
+  if (const auto* on = std::get_if<bool>(&item.Value); item.Kind == TOptionKind::Switch && on)
+    SetConnect(*on);
+}
 
 void TConnectDrawTool::SetConnect(bool on) {
   if (on == GetConnect()) return;

@@ -4,6 +4,7 @@
 // close existing open lines at their ends.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,18 @@ class TDrawTool : public TBaseTool {
   TVertexGL* NewNode(const TV3f& p);
   // Asks for a repaint of the feedback.
   void Repaint();
+
+  // ---- option items every drawing tool shows ----
+  // "运算": the operation list.
+  TOptionItem OperationItem() const;
+  void ApplyOperationItem(const TOptionItem& item);
+  // "坐标": the tracker's current point (prompt only), none while it is not valid.
+  TOptionItem CurrentPointItem();
+  // The formatted prompt items of `indices` (kinds 16 to 21), in order.
+  std::string PromptItems(std::initializer_list<int> indices);
+
+ private:
+  TV3f shownCurrent_;  // the current point as the prompt item shows it
 };
 
 class TConnectDrawTool : public TDrawTool {
@@ -52,6 +65,9 @@ class TConnectDrawTool : public TDrawTool {
   virtual bool GetConnect() const = 0;
   void SetConnect(bool on);
   virtual TLineGL* CurrentLine() const = 0;
+  // "连接": the connect switch.
+  TOptionItem ConnectItem() const;
+  void ApplyConnectItem(const TOptionItem& item);
   virtual bool GetLastPoint(TV3f& p) const = 0;
 
   TLineGL* ConnectTarget() const { return connectTarget_; }

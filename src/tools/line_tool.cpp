@@ -41,10 +41,10 @@ void TLineTool::GetOption(int index, TOptionItem& item) {
       item = TOptionItem(TOptionKind::List, "方法", TListIndex{o.LineMethod + 1});
       break;
     case kOptionConnect:
-      item = TOptionItem(TOptionKind::Switch, "连接", o.LineConnect != 0);
+      item = ConnectItem();
       break;
     case kOptionOperation:
-      item = TOptionItem(TOptionKind::List, "运算", TListIndex{(o.LineOperation & 0x7F) + 1});
+      item = OperationItem();
       break;
     case kFirstTrackerOption:
     case kFirstTrackerOption + 1:
@@ -58,12 +58,7 @@ void TLineTool::GetOption(int index, TOptionItem& item) {
         item = TOptionItem();
       break;
     case 8:
-      if (Root.Tracer().Valid()) {
-        shownCurrent_ = Root.Tracer().Current();
-        item = TOptionItem(TOptionKind::PromptPoint, "坐标", &shownCurrent_);
-      } else {
-        item = TOptionItem();
-      }
+      item = CurrentPointItem();
       break;
     default:
       item = TOptionItem();
@@ -79,13 +74,10 @@ void TLineTool::SetOption(int index, const TOptionItem& item) {
         o.LineMethod = std::uint8_t(n->Number - 1);
       break;
     case kOptionConnect:
-      if (const auto* on = std::get_if<bool>(&item.Value); item.Kind == TOptionKind::Switch && on)
-        SetConnect(*on);
+      ApplyConnectItem(item);
       break;
     case kOptionOperation:
-      if (const auto* n = std::get_if<TListIndex>(&item.Value);
-          item.Kind == TOptionKind::List && n != nullptr && n->Number >= 1 && n->Number <= 5)
-        SetOperation(std::uint8_t(n->Number - 1));
+      ApplyOperationItem(item);
       break;
     case kFirstTrackerOption:
     case kFirstTrackerOption + 1:
@@ -105,12 +97,8 @@ std::string TLineTool::GetOptionItems(int index) const {
 
 std::string TLineTool::GetPrompt() const {
   std::string prompt = pointCount_ == 0 ? "第一点" : "下一点";
-  auto* self = const_cast<TLineTool*>(this);  // the prompt items point into the tool
-  for (int index : {7, 8}) {
-    TOptionItem item;
-    self->GetOption(index, item);
-    if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
-  }
+  // The prompt items point into the tool.
+  prompt += const_cast<TLineTool*>(this)->PromptItems({7, 8});
   if (pointCount_ > 2) prompt += "<[Enter]闭合线>";
   return prompt;
 }

@@ -63,7 +63,6 @@ class TLineTool : public TConnectDrawTool, public TDocumentListener {
   TLineGL* drawLine_ = nullptr;
   bool insertAtStart_ = false;
   bool continuesTarget_ = false;
-  TV3f shownCurrent_;  // the current point as the prompt item shows it
 };
 
 }  // namespace tessane

@@ -43,10 +43,10 @@ void TSketchTool::GetOption(int index, TOptionItem& item) {
   TAppOptions& o = AppOptions();
   switch (index) {
     case kOptionConnect:
-      item = TOptionItem(TOptionKind::Switch, "连接", o.SketchConnect != 0);
+      item = ConnectItem();
       break;
     case kOptionOperation:
-      item = TOptionItem(TOptionKind::List, "运算", TListIndex{(o.SketchOperation & 0x7F) + 1});
+      item = OperationItem();
       break;
     case kOptionPlane:
       Root.Tracer().GetOption(TBaseTracer::kOptionPlane, item);
@@ -59,12 +59,7 @@ void TSketchTool::GetOption(int index, TOptionItem& item) {
       item = TOptionItem(TOptionKind::PromptInt, "点数", shownCount_);
       break;
     case kOptionCurrent:
-      if (Root.Tracer().Valid()) {
-        shownCurrent_ = Root.Tracer().Current();
-        item = TOptionItem(TOptionKind::PromptPoint, "坐标", &shownCurrent_);
-      } else {
-        item = TOptionItem();
-      }
+      item = CurrentPointItem();
       break;
     default:
       item = TOptionItem();
@@ -75,13 +70,10 @@ void TSketchTool::SetOption(int index, const TOptionItem& item) {
   TAppOptions& o = AppOptions();
   switch (index) {
     case kOptionConnect:
-      if (const auto* on = std::get_if<bool>(&item.Value); item.Kind == TOptionKind::Switch && on)
-        SetConnect(*on);
+      ApplyConnectItem(item);
       break;
     case kOptionOperation:
-      if (const auto* n = std::get_if<TListIndex>(&item.Value);
-          item.Kind == TOptionKind::List && n != nullptr && n->Number >= 1 && n->Number <= 5)
-        SetOperation(std::uint8_t(n->Number - 1));
+      ApplyOperationItem(item);
       break;
     case kOptionPlane:
       Root.Tracer().SetOption(TBaseTracer::kOptionPlane, item);
@@ -102,12 +94,8 @@ std::string TSketchTool::GetOptionItems(int index) const {
 
 std::string TSketchTool::GetPrompt() const {
   std::string prompt = pointCount_ > 0 ? "笔落" : "笔提";
-  auto* self = const_cast<TSketchTool*>(this);  // the prompt items point into the tool
-  for (int index : {kOptionCount, kOptionCurrent}) {
-    TOptionItem item;
-    self->GetOption(index, item);
-    if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
-  }
+  // The prompt items point into the tool.
+  prompt += const_cast<TSketchTool*>(this)->PromptItems({kOptionCount, kOptionCurrent});
   return prompt;
 }
 

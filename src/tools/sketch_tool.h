@@ -72,7 +72,6 @@ class TSketchTool : public TConnectDrawTool, public TDocumentListener {
   std::vector<std::unique_ptr<TVertexGL>> fresh_;  // the recorded nodes the sketch owns
   TLineGL* continuedLine_ = nullptr;
   bool continueAtFirst_ = false;
-  TV3f shownCurrent_;
   std::int32_t shownCount_ = 0;
 };
 
