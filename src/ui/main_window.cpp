@@ -93,7 +93,7 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   InstallToolFactory(*root_);
   work_ = std::make_unique<TWorkManager>(*root_);
   viewer_->SetRoot(root_.get());
-  viewer_->OnBeforePaint = [this] { return BeforePaint(); };
+  viewer_->OnBeforePaint = [this] { BeforePaint(); };
   viewer_->OnAfterPaint = [this] { AfterPaint(); };
   viewer_->OnPointer = [this](int kind, int x, int y, Qt::MouseButton button,
                               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
@@ -401,10 +401,8 @@ void TForm1::CrashExit() {
 
 // ---- painting ----
 
-bool TForm1::BeforePaint() {
-  buildPicks_ = work_->PrePaint() && work_->CaptureFrame();
-  return buildPicks_;
-}
+// A full paint of a settled view is final: the pick buffer is built from its frame.
+void TForm1::BeforePaint() { buildPicks_ = work_->PrePaint() && work_->CaptureFrame(); }
 
 void TForm1::AfterPaint() {
   root_->AfterPaint();

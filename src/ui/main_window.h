@@ -76,7 +76,6 @@ class TForm1 : public QMainWindow {
   void RunAction(std::size_t index);
   void ToolActionTriggered(std::size_t index);
   void StandardView(void (*go)(TRootGL&));
-  void UpdateActionStates();
   void ApplySettings();
   void DocumentReplaced();
   void UpdateCaption();
@@ -89,7 +88,7 @@ class TForm1 : public QMainWindow {
 
   bool HandleRequest(HostRequest code, HostArgument argument);
   void HandleMessage(HostMessage code);
-  bool BeforePaint();
+  void BeforePaint();
   void AfterPaint();
 
   std::unique_ptr<TRootGL> root_;

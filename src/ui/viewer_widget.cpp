@@ -113,7 +113,7 @@ void TViewerGL::paintGL() {
     SendHostMessage(HostMessage::RenderFast);
     return;
   }
-  settled_ = OnBeforePaint ? OnBeforePaint() : false;
+  if (OnBeforePaint) OnBeforePaint();
   SendHostMessage(HostMessage::RenderFull);
   fullPaint_ = true;
 }

@@ -35,9 +35,8 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
   // The document whose camera follows the view's size and whose flags pick the paint.
   void SetRoot(TRootGL* root);
-  // Before a paint on the full path: answers whether the settled frame is final (the pick buffer
-  // is then built after it).
-  std::function<bool()> OnBeforePaint;
+  // Before a paint on the full path.
+  std::function<void()> OnBeforePaint;
   std::function<void()> OnAfterPaint;
   // Pointer input in view pixels (y down): kind 1 press, 2 move, 3 release; the button pressed or
   // released, the buttons held and the modifier keys.
@@ -49,8 +48,6 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   std::function<bool(QKeyEvent* event)> OnKey;
   int Dpi() const { return dpi_; }
   bool MouseInside() const { return mouseInside_; }
-  // The full paint under way follows a settled view: its frame is final.
-  bool Settled() const { return settled_; }
   // Pixel position of a pointer event in framebuffer pixels (y down), as the camera takes it.
   QPoint PixelOf(const QPointF& position) const;
 
@@ -82,7 +79,6 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   bool contextValid_ = false;
   bool mouseInside_ = false;
   bool fullPaint_ = false;
-  bool settled_ = false;
   int dpi_ = 96;
 };
 

@@ -106,7 +106,8 @@ TEST_F(DrawingWindowTest, DrawsWithMouseAndValueBoxSavesAndTheFileHoldsIt) {
   // Undo and redo of the drawing in the window.
   window_->Action("AUndo")->trigger();
   Settle();
-  EXPECT_NE(root.Lines().Count() == 1u && root.Lines().Items(0)->Kind == okClosedLine, true);
+  EXPECT_TRUE(root.Lines().Count() == 0u || root.Lines().Items(0)->Kind != okClosedLine)
+      << "undo left the closed line as it was";
   window_->Action("ARedo")->trigger();
   Settle();
   ASSERT_EQ(root.Lines().Count(), 1u);
