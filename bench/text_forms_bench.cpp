@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "geometry/text_forms.h"
 
 namespace tessane {

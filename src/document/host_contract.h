@@ -23,50 +23,50 @@ namespace tessane {
 struct TAppOptions;
 
 enum class HostRequest : std::uint8_t {
-  ListActions = 0,            // a list: receives every action
-  HideList = 1,               // the hide list's objects; true when not empty
-  ViewRecords = 2,            // a slot: receives the view-record list
-  PickColour = 8,             // colour picker on a colour; latched; OK pressed
-  PickColourReference = 9,    // colour picker on an object reference; latched
-  ShowColourBox = 10,         // colour box window, mode 0
+  ListActions = 0,              // a list: receives every action
+  HideList = 1,                 // the hide list's objects; true when not empty
+  ViewRecords = 2,              // a slot: receives the view-record list
+  PickColour = 8,               // colour picker on a colour; latched; OK pressed
+  PickColourReference = 9,      // colour picker on an object reference; latched
+  ShowColourBox = 10,           // colour box window, mode 0
   ShowColourBoxReference = 11,  // colour box window, mode 1
-  TextureBrowser = 12,        // texture browser for the requesting object
-  BlockModelBrowser = 13,     // block-model browser for the requesting object
-  ImageExportDialog = 14,     // "导出图像"; the transparency choice for BMP
-  LineStyleEditor = 15,       // "线型编辑器" on a dash pattern; latched
-  ShortcutCommand = 16,       // runs the shortcut command named by a text
-  ShowObject = 17,            // makes an object (and a line's nodes) visible
-  VisibilityChanged = 18,     // an object was hidden or shown: the hide list follows
-  HideListLeave = 19,         // an object left the document while hidden
-  HideListReturn = 20,        // an object returned to the document while hidden
-  CollectSnapPoints = 21,     // a point list: the document's snap points
-  FindPartner = 23,           // a key: its value among the pairs of HostPairs, into x
-  TextureInUse = 24,          // is the texture used by a mesh
-  BlockModelInUse = 25,       // is the block model used by a model
-  GetCamera = 26,             // a slot: receives the camera
-  EyePosition = 27,           // 3 floats: the camera's eye
-  FullRedrawPending = 28,     // is a full redraw pending
-  TextureAdjustDialog = 29,   // "纹理调色" on a texture
-  Compose3DSDialog = 30,      // 3DS composition dialog
-  ToolWindowHidden = 31,      // is the non-modal tool window hidden
-  GetLines = 32,              // a slot: receives the line collection
-  Statistics = 33,            // a list: statistics of meshes by texture, then composites
-  AnyTexturedMesh = 34,       // does any mesh use a texture
-  CompositeStatistics = 35,   // a list: statistics of composites only
-  HasModels = 36,             // does the composite collection hold models
-  NoteText = 37,              // a text: receives the project note
-  BeginLongOperation = 38,    // a 16-bit slot: progress bar on, cursor saved there
-  ProgressPosition = 39,      // a number 0..100
-  EndLongOperation = 40,      // the slot of 38: progress bar off, cursor back
-  Open3DSDialog = 41,         // open dialog for a 3DS file
-  OpenPictureDialog = 42,     // open dialog for a picture
-  SaveEmfDialog = 43,         // save dialog for a metafile
-  DiagnosticBytes = 44,       // 3 bytes: tool id, last command, crash site
+  TextureBrowser = 12,          // texture browser for the requesting object
+  BlockModelBrowser = 13,       // block-model browser for the requesting object
+  ImageExportDialog = 14,       // "导出图像"; the transparency choice for BMP
+  LineStyleEditor = 15,         // "线型编辑器" on a dash pattern; latched
+  ShortcutCommand = 16,         // runs the shortcut command named by a text
+  ShowObject = 17,              // makes an object (and a line's nodes) visible
+  VisibilityChanged = 18,       // an object was hidden or shown: the hide list follows
+  HideListLeave = 19,           // an object left the document while hidden
+  HideListReturn = 20,          // an object returned to the document while hidden
+  CollectSnapPoints = 21,       // a point list: the document's snap points
+  FindPartner = 23,             // a key: its value among the pairs of HostPairs, into x
+  TextureInUse = 24,            // is the texture used by a mesh
+  BlockModelInUse = 25,         // is the block model used by a model
+  GetCamera = 26,               // a slot: receives the camera
+  EyePosition = 27,             // 3 floats: the camera's eye
+  FullRedrawPending = 28,       // is a full redraw pending
+  TextureAdjustDialog = 29,     // "纹理调色" on a texture
+  Compose3DSDialog = 30,        // 3DS composition dialog
+  ToolWindowHidden = 31,        // is the non-modal tool window hidden
+  GetLines = 32,                // a slot: receives the line collection
+  Statistics = 33,              // a list: statistics of meshes by texture, then composites
+  AnyTexturedMesh = 34,         // does any mesh use a texture
+  CompositeStatistics = 35,     // a list: statistics of composites only
+  HasModels = 36,               // does the composite collection hold models
+  NoteText = 37,                // a text: receives the project note
+  BeginLongOperation = 38,      // a 16-bit slot: progress bar on, cursor saved there
+  ProgressPosition = 39,        // a number 0..100
+  EndLongOperation = 40,        // the slot of 38: progress bar off, cursor back
+  Open3DSDialog = 41,           // open dialog for a 3DS file
+  OpenPictureDialog = 42,       // open dialog for a picture
+  SaveEmfDialog = 43,           // save dialog for a metafile
+  DiagnosticBytes = 44,         // 3 bytes: tool id, last command, crash site
   ExportBlockModelDialog = 46,  // save dialog for a ".lim" file
 };
 
 enum class HostMessage : std::uint8_t {
-  UndoNone = 7,        // neither undo nor redo
+  UndoNone = 7,  // neither undo nor redo
   RedoOnly = 8,
   UndoOnly = 9,
   UndoRedo = 10,
@@ -79,8 +79,8 @@ enum class HostMessage : std::uint8_t {
   ViewFront = 17,
   ViewBack = 18,
   ViewNone = 19,
-  SelectionTool = 20,       // return to the selection tool
-  RedrawDisplay = 23,       // MarkRedraw with rfDisplay
+  SelectionTool = 20,  // return to the selection tool
+  RedrawDisplay = 23,  // MarkRedraw with rfDisplay
   FullRedrawOff = 25,
   FullRedrawOn = 26,
   NodesOverrideBegin = 33,
@@ -92,18 +92,18 @@ enum class HostMessage : std::uint8_t {
   ClearDialogLatch = 39,
   LeaveColourTools = 40,
   CloseColourBox = 41,
-  ColourBoxText = 42,       // text in x
+  ColourBoxText = 42,  // text in x
   CursorMove = 43,
   CursorRotate = 44,
   CursorScale = 45,
   CursorDefault = 46,
   CloseTextureBrowser = 47,
   LeaveTextureTool = 48,
-  RefreshBrowser = 49,      // byte x
-  ResourceToTool = 50,      // resource in x
+  RefreshBrowser = 49,  // byte x
+  ResourceToTool = 50,  // resource in x
   OpenPicturesDialog = 51,
-  TextureChanged = 52,      // texture in x
-  TextureReplaced = 53,     // from x to y
+  TextureChanged = 52,   // texture in x
+  TextureReplaced = 53,  // from x to y
   ReplacePictureDialog = 54,
   SelectTextureInBrowser = 55,
   CloseBlockModelBrowser = 57,
@@ -111,15 +111,15 @@ enum class HostMessage : std::uint8_t {
   OpenBlockModelsDialog = 59,
   SelectModelInBrowser = 60,
   ReplaceBlockModelDialog = 61,
-  ShowResourceName = 62,    // resource in x
+  ShowResourceName = 62,  // resource in x
   RefreshModelTool = 63,
-  PopupPosition = 64,       // x, y out
-  ViewOrigin = 65,          // x, y out
+  PopupPosition = 64,  // x, y out
+  ViewOrigin = 65,     // x, y out
   RenderFast = 66,
   RenderFull = 67,
   ResetInput = 68,
-  Collections = 69,         // x, y, z, w = the four collections
-  CollectionShown = 70,     // the collection in x was shown or hidden
+  Collections = 69,      // x, y, z, w = the four collections
+  CollectionShown = 70,  // the collection in x was shown or hidden
   WalkBegin = 71,
   WalkEnd = 72,
   SelectionChanged = 73,
@@ -127,17 +127,21 @@ enum class HostMessage : std::uint8_t {
   HideListLoaded = 75,
   ViewRecordLoaded = 76,
   ModifiedChanged = 77,
-  DialogExtraButton = 78,   // byte x
-  ApplyOptions = 79,        // record in x
+  DialogExtraButton = 78,  // byte x
+  ApplyOptions = 79,       // record in x
   PlanTo3DAvailability = 80,
   Crash = 81,
   ProjectNodesShown = 84,
   ProjectLinesShown = 85,
   ProjectMeshesShown = 86,
   ProjectSolidsShown = 87,
-  FileDropped = 88,         // file name in HostText
+  FileDropped = 88,  // file name in HostText
   MarkModified = 89,
-  ViewChanged = 90,         // MarkRedraw with rfView
+  ViewChanged = 90,   // MarkRedraw with rfView
+  ToolFault = 91,     // a tool's handler failed: the window writes the backup and says so;
+                      // the editor goes on
+  TextRejected = 92,  // value-box text that neither the tool nor a shortcut command takes
+                      // (the text in HostText): the status bar says so
 };
 
 // A window-side object (a browser, a dialog) that the core passes along without looking inside.

@@ -160,6 +160,12 @@ void TRootGL::LogCrashBackupFailure() {
   log_->WriteDiagnostic(DiagnosticCode(toolId_, lastCommand_, std::uint8_t(crashSite_), 7));
 }
 
+void TRootGL::ToolFault(TCrashSite site) {
+  log_->WriteDiagnostic(DiagnosticCode(toolId_, lastCommand_, std::uint8_t(site), 0));
+  SendHostMessage(HostMessage::ToolFault);
+  Guarded(TCrashSite::CloseStep, [this] { CommitStep(); });
+}
+
 bool TRootGL::Guarded(TCrashSite site, const std::function<void()>& work) {
   try {
     work();
@@ -358,13 +364,8 @@ void TRootGL::CommitStep() {
   camera_->ClearChangeKind();
 }
 
-void TRootGL::BeginCommand(std::uint8_t lastCommand) {
-  CommitStep();
-  lastCommand_ = lastCommand;
-}
-
-void TRootGL::AfterHistoryMove(std::uint8_t command) {
-  lastCommand_ = command;
+void TRootGL::AfterHistoryMove(TLastCommand command) {
+  lastCommand_ = static_cast<std::uint8_t>(command);
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->HistoryMoved();
   snapping_->Forget();
   selection_.clear();
@@ -380,7 +381,7 @@ bool TRootGL::Undo() {
   if (recycle_->CanUndo()) selection_.clear();
   bool walked = false;
   if (!Guarded(TCrashSite::Undo, [&] { walked = recycle_->Undo(); })) return false;
-  if (walked) AfterHistoryMove(kCommandUndo);
+  if (walked) AfterHistoryMove(TLastCommand::Undo);
   return walked;
 }
 
@@ -390,7 +391,7 @@ bool TRootGL::Redo() {
   if (recycle_->CanRedo()) selection_.clear();
   bool walked = false;
   if (!Guarded(TCrashSite::Redo, [&] { walked = recycle_->Redo(); })) return false;
-  if (walked) AfterHistoryMove(kCommandRedo);
+  if (walked) AfterHistoryMove(TLastCommand::Redo);
   return walked;
 }
 
@@ -438,6 +439,7 @@ void TRootGL::Purge() {
 
 void TRootGL::DeleteSelection() {
   // (the texture and model tools take the Delete command for their resources, with the tools)
+  TCommandScope command(*this, TLastCommand::Delete);
   // Work on a copy: what leaves the document would otherwise be searched for in the list one by
   // one. Objects that stay are kept in their order.
   const TGLObjectList selected = std::move(selection_);

@@ -18,18 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "document/recycle.h"
+#include "document/command_scope.h"
 #include "document/run_log.h"
 #include "document/tool_base.h"
+#include "document/undo.h"
 #include "document/viewer.h"
+#include "input/pick_buffer.h"
+#include "input/snapping.h"
+#include "input/tracker.h"
 #include "scene/app_options.h"
 #include "scene/collections.h"
 #include "scene/lines.h"
 #include "scene/nodes.h"
 #include "view/camera.h"
-#include "view/select_table.h"
-#include "view/snapping.h"
-#include "view/tracker.h"
 #include "view/view_record.h"
 
 namespace tessane {
@@ -53,11 +54,9 @@ enum class TCrashSite : std::uint8_t {
   FastRedraw = 8,
   ProjectLoad = 9,
   ProjectSave = 10,
+  CloseStep = 11,     // closing a command's undo step
+  ToolDispatch = 12,  // a tool's handler of a pointer, key or value-box event
 };
-
-// Last-command numbers the root itself stores.
-inline constexpr std::uint8_t kCommandUndo = 9;
-inline constexpr std::uint8_t kCommandRedo = 10;
 
 // Anything that keeps references to scene objects outside the collections (selection, hot object,
 // hover list, snap candidates, pick buffer, paste buffer, tools).
@@ -183,10 +182,8 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // Closes the open undo step and frees what the step dropped. Called before every full paint,
   // at the end of every command and tool operation, and before every undo and redo.
   void CommitStep();
-  // A command or tool operation begins: the previous step is closed and its number stored.
-  void BeginCommand(std::uint8_t lastCommand);
-  // A command or tool operation ends: its step is closed.
-  void EndCommand() { CommitStep(); }
+  // Whether a command scope is open (TCommandScope).
+  bool InCommand() const { return commandDepth_ > 0; }
   bool Undo();
   bool Redo();
   // Loading switches recording off for its duration.
@@ -289,6 +286,10 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // The first unexpected exception: the crash flag, the site, and host message 81. Later calls
   // change nothing.
   void Crash(TCrashSite site);
+  // A fault inside a tool's handler that the editor survives: the diagnostic line (reason 0) and
+  // host message ToolFault (the window writes the backup and tells the user); the step the tool
+  // left open is closed so undo can take back what it did. The caller ends the tool.
+  void ToolFault(TCrashSite site);
   // Runs `work`; an exception escaping it goes through Crash(site). Answers whether it ran
   // through.
   bool Guarded(TCrashSite site, const std::function<void()>& work);
@@ -297,7 +298,8 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   bool IsSelected(const TPickAbleObject& object) const;
   // Everything that refers to the object lets it go.
   void Leaving(TPickAbleObject& object);
-  void AfterHistoryMove(std::uint8_t command);
+  void AfterHistoryMove(TLastCommand command);
+  friend class TCommandScope;
   // Whether an object a line brings in can join: held already, or owned by the document.
   bool CanAttach(const TPickAbleObject& object) const;
   void FreeUnowned();
@@ -341,6 +343,7 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   bool crash_ = false;
   TCrashSite crashSite_ = TCrashSite::None;
   std::uint8_t lastCommand_ = 0;
+  int commandDepth_ = 0;
   std::uint8_t toolId_ = 0;
   bool ortho_ = false;
   TToolFactory toolFactory_;

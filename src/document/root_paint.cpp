@@ -4,7 +4,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "view/gl_state.h"
-#include "view/snap_markers.h"
+#include "input/snap_markers.h"
 
 namespace tessane {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "scene/object_base.h"
-#include "view/tracker.h"
+#include "input/tracker.h"
 
 namespace tessane {
 

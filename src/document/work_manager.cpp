@@ -36,13 +36,34 @@ void TWorkManager::InsideTool(F&& handler) {
   try {
     handler();
   } catch (...) {
+    // The fault is the tool's: the diagnostic line and the backup, then the tool ends and the
+    // editor goes on with its document.
     --toolCalls_;
-    throw;
+    toolPending_ = false;
+    EndFaultyTool();
+    return;
   }
   if (--toolCalls_ == 0 && toolPending_) {
     toolPending_ = false;
     ApplyTool(pendingToolId_);
   }
+}
+
+void TWorkManager::EndFaultyTool() {
+  root_.ToolFault(TCrashSite::ToolDispatch);
+  capturing_ = false;
+  wheelCapture_ = false;
+  dragState_ = 0;
+  fullRedraw_ = true;
+  const bool guarded = root_.Guarded(TCrashSite::ToolDispatch, [this] {
+    if (toolId_ == kToolSelection) {
+      // Already the default tool: a fresh one takes the faulty one's place.
+      RecreateTool();
+    } else {
+      ApplyTool(kToolSelection);
+    }
+  });
+  (void)guarded;
 }
 
 void TWorkManager::SetTool(std::uint8_t id) {
@@ -66,9 +87,14 @@ void TWorkManager::ApplyTool(std::uint8_t id) {
   wheelCapture_ = false;
   SwitchToolId(id);
   fullRedraw_ = true;
+  RecreateTool();
+}
+
+void TWorkManager::RecreateTool() {
   if (ToolChanged) ToolChanged(nullptr);
   root_.RecreateTool();
   if (!ToolChanged) return;
+  const std::uint8_t id = toolId_;
   TOptionSource* shown = nullptr;
   if (id == kToolNone)
     shown = nullptr;

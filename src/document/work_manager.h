@@ -19,7 +19,7 @@
 
 #include "document/actions.h"
 #include "document/tool_base.h"
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "platform/timer.h"
 
 namespace tessane {
@@ -119,9 +119,14 @@ class TWorkManager {
  private:
   void SwitchToolId(std::uint8_t id);
   void ApplyTool(std::uint8_t id);
-  // Runs a tool handler; a SetTool asked for meanwhile happens afterwards.
+  // Frees the current tool, makes the one of the current id and tells the property bar.
+  void RecreateTool();
+  // Runs a tool handler; a SetTool asked for meanwhile happens afterwards. A handler that throws
+  // ends its tool (EndFaultyTool) instead of reaching the window's event loop.
   template <class F>
   void InsideTool(F&& handler);
+  // The diagnostic line and the window's backup (TRootGL::ToolFault), then the default tool.
+  void EndFaultyTool();
   void MoveTimerExpired();
   void SettleTimerExpired();
   // Dispatches a pointer move still waiting for its timer.

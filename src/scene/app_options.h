@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "scene/object_lists.h"
 
 namespace tessane {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "scene/object_base.h"
 #include "scene/object_lists.h"
 

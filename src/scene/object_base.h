@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "geometry/vector_types.h"
 
 namespace tessane {

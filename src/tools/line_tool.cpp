@@ -187,8 +187,7 @@ void TLineTool::PlacePoint() {
   TBaseTracer& tracer = Root.Tracer();
   if (!tracer.Valid()) return;  // no usable point: the click is ignored
   const TV3f current = tracer.Current();
-  const std::uint8_t saved = Root.LastCommand();
-  Root.SetLastCommand(kCommandDraw);
+  TCommandScope operation(Root, TLastCommand::ToolOperation);
   const bool segment = AppOptions().LineMethod == 1;
   if (pointCount_ == 0) {
     if (GetConnect() && connectTarget_ != nullptr) {
@@ -236,7 +235,6 @@ void TLineTool::PlacePoint() {
       }
     }
   }
-  Root.SetLastCommand(saved == kCommandDraw ? 0 : saved);
   RefreshFlags |= 3;
   Changed();
 }

@@ -9,7 +9,6 @@ namespace tessane {
 
 class TLineTool : public TConnectDrawTool, public TDocumentListener {
  public:
-  static constexpr std::uint8_t kCommandDraw = 47;
 
   explicit TLineTool(TRootGL& root);
   ~TLineTool() override;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "platform/timer.h"
 
 namespace tessane {

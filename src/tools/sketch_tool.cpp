@@ -181,11 +181,11 @@ void TSketchTool::Record() {
     sketch_->DeleteNodeAt(sketch_->NodeCount() - 1);
     RemoveCollinear();
     sketch_->SetKind(okClosedLine);
-    TLineGL* line = Commit();
-    const std::uint8_t saved = Root.LastCommand();
-    Root.SetLastCommand(kCommandDraw);
-    if (line != nullptr && FinishOperation(*line)) Root.Lines().Remove(*line);
-    Root.SetLastCommand(saved);
+    {
+      TCommandScope operation(Root, TLastCommand::ToolOperation);
+      TLineGL* line = Commit();
+      if (line != nullptr && FinishOperation(*line)) Root.Lines().Remove(*line);
+    }
     Reset();
   }
 }
@@ -213,6 +213,7 @@ bool TSketchTool::JoinTest() {
   TLineGL* target = connectTarget_;
   TVertexGL* end = connectAtFirst_ ? target->FirstNode() : target->LastNode();
   if (end == nullptr || end == sketch_->FirstNode()) return false;
+  TCommandScope operation(Root, TLastCommand::ToolOperation);
   RemoveCollinear();
   const std::size_t n = sketch_->NodeCount();
   std::vector<TVertexGL*> inner;
@@ -250,10 +251,7 @@ bool TSketchTool::JoinTest() {
   sketch_.reset();
   fresh_.clear();
   connectTarget_ = nullptr;
-  const std::uint8_t saved = Root.LastCommand();
-  Root.SetLastCommand(kCommandDraw);
   if (result != nullptr && FinishOperation(*result)) Root.Lines().Remove(*result);
-  Root.SetLastCommand(saved);
   Reset();
   return true;
 }
@@ -297,8 +295,7 @@ void TSketchTool::Finish() {
     }
   }
   RemoveCollinear();
-  const std::uint8_t saved = Root.LastCommand();
-  Root.SetLastCommand(kCommandDraw);
+  TCommandScope operation(Root, TLastCommand::ToolOperation);
   TLineGL* result = nullptr;
   if (continuedLine_ != nullptr) {
     const std::size_t n = sketch_->NodeCount();
@@ -316,7 +313,6 @@ void TSketchTool::Finish() {
     result = Commit();
   }
   if (result != nullptr && FinishOperation(*result)) Root.Lines().Remove(*result);
-  Root.SetLastCommand(saved);
   Reset();
 }
 

@@ -13,7 +13,6 @@ namespace tessane {
 
 class TSketchTool : public TConnectDrawTool, public TDocumentListener {
  public:
-  static constexpr std::uint8_t kCommandDraw = 47;
 
   explicit TSketchTool(TRootGL& root);
   ~TSketchTool() override;

@@ -188,7 +188,6 @@ void TForm1::RunAction(std::size_t index) {
       if (TBaseTool* tool = root_->Tool()) undo ? tool->AfterUndo() : tool->AfterRedo();
     }
   } else if (name == "ADelete") {
-    root_->SetLastCommand(13);
     root_->DeleteSelection();
   } else if (name == "AHidePoints") {
     hideKind(root_->Nodes());

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "geometry/vector_types.h"
 #include "platform/timer.h"
 #include "view/view_record.h"

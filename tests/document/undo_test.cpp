@@ -1,4 +1,4 @@
-#include "document/recycle.h"
+#include "document/undo.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +349,7 @@ TEST_F(Undo, BillboardsAreWithdrawnAndReinserted) {
 // Anomaly lines carry the tool, the last command and the reason.
 TEST_F(Undo, AnomalyLinesCarryTheDiagnosticBytes) {
   root->SetToolId(3);
-  root->BeginCommand(20);
+  TCommandScope weld(*root, TLastCommand::WeldSelection);
   root->RecordAnomaly(4);
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_EQ(logLines[0], DiagnosticCode(3, 20, 0, 4));
@@ -390,12 +390,16 @@ class RandomEdits : public DocumentFixture {
   // Closes the step and keeps the picture of the new position.
   void CloseStep() {
     const bool open = root->Recycle().StepOpen();
-    // The position before the step opened (opening it may already have dropped the oldest).
-    const std::int32_t before = settled;
     trail += open ? "c " : "";
     Commit();
+    if (open) KeepPicture();
     settled = root->Recycle().Position();
-    if (!open) return;
+  }
+
+  // A step was just closed: the picture of the new position replaces what lay beyond it.
+  void KeepPicture() {
+    // The position before the step opened (opening it may already have dropped the oldest).
+    const std::int32_t before = settled;
     const auto p = static_cast<std::size_t>(before);
     if (root->Recycle().Position() == before) pictures.erase(pictures.begin());  // oldest dropped
     pictures.resize(std::min(pictures.size(), p + 1));
@@ -467,7 +471,14 @@ class RandomEdits : public DocumentFixture {
             o->SelMode = Pick(3) ? smWhole : smPart;
             root->Selection().push_back(o);
           }
-        root->DeleteSelection();
+        // Delete is a command that closes the steps before and after it; inside an outer
+        // scope the test closes its step itself and keeps the picture.
+        CloseStep();
+        {
+          TCommandScope command(*root, TLastCommand::Delete);
+          root->DeleteSelection();
+          CloseStep();
+        }
         for (TPickAbleObject* o : root->Selection()) o->SelMode = 0;
         root->Selection().clear();
         break;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "camera_fixture.h"
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 
 namespace tessane::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "scene/lines.h"
 #include "scene/object_base.h"
 #include "view/camera.h"
-#include "view/select_table.h"
+#include "input/pick_buffer.h"
 
 namespace tessane {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "view/snapping.h"
+#include "input/snapping.h"
 
 namespace tessane {
 

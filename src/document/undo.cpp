@@ -1,4 +1,4 @@
-#include "document/recycle.h"
+#include "document/undo.h"
 
 #include <utility>
 

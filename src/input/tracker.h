@@ -15,7 +15,7 @@
 #include <optional>
 #include <variant>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "geometry/vector_types.h"
 #include "platform/timer.h"
 

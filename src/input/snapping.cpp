@@ -1,4 +1,4 @@
-#include "view/snapping.h"
+#include "input/snapping.h"
 
 #include <algorithm>
 #include <cmath>

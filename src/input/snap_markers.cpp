@@ -1,4 +1,4 @@
-#include "view/snap_markers.h"
+#include "input/snap_markers.h"
 
 #include <GL/gl.h>
 

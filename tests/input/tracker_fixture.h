@@ -16,7 +16,7 @@
 #include "platform/timer.h"
 #include "scene/app_options.h"
 #include "view/camera.h"
-#include "view/tracker.h"
+#include "input/tracker.h"
 
 namespace tessane::testing {
 

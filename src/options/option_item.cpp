@@ -1,4 +1,4 @@
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 
 #include <array>
 #include <charconv>

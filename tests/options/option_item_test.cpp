@@ -1,8 +1,8 @@
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 
 #include <gtest/gtest.h>
 
-#include "geometry_test_support.h"
+#include "geometry/geometry_test_support.h"
 
 #include <clocale>
 #include <cmath>

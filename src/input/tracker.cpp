@@ -1,4 +1,4 @@
-#include "view/tracker.h"
+#include "input/tracker.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 // The pick buffer in a real ID pass: codes, the pixel-row convention, stipple that keeps
 // overlapping lines findable, nodes winning over faces, the code-limit fallback, bands along
 // segments, dropped objects and the selection-mode rectangle queries.
-#include "view/select_table.h"
+#include "input/pick_buffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The snap markers: one glyph per kind, the node's unlike every other, drawn centred on the
 // candidate's pixel in the snapped colour.
-#include "view/snap_markers.h"
+#include "input/snap_markers.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "view/select_table.h"
+#include "input/pick_buffer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "geometry/option_item.h"
+#include "options/option_item.h"
 #include "tracker_fixture.h"
 
 namespace tessane::testing {

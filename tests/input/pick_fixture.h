@@ -17,8 +17,8 @@
 #include "scene/scene_fixture.h"
 #include "view/camera.h"
 #include "view/gl_state.h"
-#include "view/select_table.h"
-#include "view/snapping.h"
+#include "input/pick_buffer.h"
+#include "input/snapping.h"
 
 namespace tessane {
 

@@ -3,7 +3,7 @@
 // circles on the hovered segment, perpendicular feet, faces, switches, and objects that leave.
 // Some cases give the object under the pointer directly (a stand-in lookup), others run the
 // real ID pass.
-#include "view/snapping.h"
+#include "input/snapping.h"
 
 #include <gtest/gtest.h>
 
