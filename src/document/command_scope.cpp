@@ -1,5 +1,7 @@
 #include "document/command_scope.h"
 
+#include <exception>
+
 #include "document/root.h"
 
 namespace tessane {
@@ -13,7 +15,8 @@ TCommandScope::TCommandScope(TRootGL& root, TLastCommand command)
     : root_(root),
       saved_(root.LastCommand()),
       outermost_(root.commandDepth_ == 0),
-      restore_(IsToolOperation(command)) {
+      restore_(IsToolOperation(command)),
+      exceptions_(std::uncaught_exceptions()) {
   if (outermost_) root_.CommitStep();
   ++root_.commandDepth_;
   root_.SetLastCommand(static_cast<std::uint8_t>(command));
@@ -26,7 +29,7 @@ TCommandScope::~TCommandScope() {
     // exception unwinds): it goes to the crash protocol instead.
     root_.Guarded(TCrashSite::CloseStep, [this] { root_.CommitStep(); });
   }
-  if (restore_) root_.SetLastCommand(saved_);
+  if (restore_ && std::uncaught_exceptions() <= exceptions_) root_.SetLastCommand(saved_);
 }
 
 }  // namespace tessane

@@ -2,9 +2,10 @@
 // inside. Opening it closes the undo step left open before (so the command never shares a step
 // with what came earlier) and stores the command's number for the diagnostics; closing it, on
 // every exit path including an exception, closes the command's own undo step. A tool operation
-// (numbers 46, 47 and 49) puts the previous number back when it ends; a menu command leaves its
-// number as the last command. Scopes nest: only the outermost one closes steps, so a tool
-// operation that runs a command keeps one undo step.
+// (numbers 46, 47 and 49) puts the previous number back when it ends normally; a menu command
+// leaves its number as the last command, and so does a scope left by an exception, so the fault's
+// diagnostic line names the command under way. Scopes nest: only the outermost one closes steps, so
+// a tool operation that runs a command keeps one undo step.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,7 @@ class TCommandScope {
   std::uint8_t saved_;
   bool outermost_;
   bool restore_;
+  int exceptions_;  // exceptions in flight when the scope opened
 };
 
 }  // namespace tessane

@@ -2,19 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "document/host_contract.h"
 
 namespace tessane {
-
-namespace {
-
-TRootGL* g_root = nullptr;
-
-}  // namespace
-
-TRootGL* CurrentRoot() { return g_root; }
 
 // ---- THideList ----
 
@@ -50,7 +41,6 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
   LoadOptions(optionsFile);
   if (!log_) log_ = std::make_unique<TRunLogFile>();
   nodes_ = std::make_unique<TPointsGl>();
-  g_root = this;
   SetSceneHooks(this);
   camera_ = std::make_unique<TCameraGL>(nullptr, this);
   tracer_ = std::make_unique<TBaseTracer>(*camera_, AppOptions());
@@ -86,7 +76,6 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
 TRootGL::~TRootGL() {
   ClearHostCallbacks();
   if (SceneHooks() == this) SetSceneHooks(nullptr);
-  if (g_root == this) g_root = nullptr;
   Guarded(TCrashSite::Shutdown, [this] {
     tool_.reset();
     selection_.clear();
@@ -112,14 +101,25 @@ void TRootGL::AddListener(TDocumentListener* listener) {
 
 void TRootGL::RemoveListener(TDocumentListener* listener) { std::erase(listeners_, listener); }
 
-TbaseColl* TRootGL::CollectionOfKind(std::uint8_t kind) {
-  const TObjectKind code = KindCode(kind);
-  if (code == okNode) return nodes_.get();
-  if (IsLineKind(code)) return lines_.get();
-  if (IsMeshKind(code)) return meshes_.get();
-  // Billboards go back to the composites like groups, models and copies.
-  if (IsCompositeKind(code)) return solids_.get();
+TbaseColl* TRootGL::CollectionOf(TSceneSection section) {
+  switch (section) {
+    case TSceneSection::Nodes:
+      return nodes_.get();
+    case TSceneSection::Lines:
+      return lines_.get();
+    case TSceneSection::Meshes:
+      return meshes_.get();
+    case TSceneSection::Composites:
+      return solids_.get();
+    case TSceneSection::None:
+      break;
+  }
   return nullptr;
+}
+
+bool TRootGL::InDocument(const TPickAbleObject& object) {
+  const TbaseColl* coll = CollectionOf(object.Section());
+  return coll != nullptr && coll->Holds(object);
 }
 
 // ---- flags ----
@@ -188,53 +188,41 @@ void TRootGL::Leaving(TPickAbleObject& object) {
   pickTable_->Drop(object);
   snapping_->Drop(object);
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ObjectLeaving(object);
-  if (object.Kind > okNode && !object.IsVisible() && hideList_.Remove(&object))
+  if (object.Hideable() && !object.IsVisible() && hideList_.Remove(&object))
     RequestHost(HostRequest::HideListLeave, &object);
 }
 
 bool TRootGL::CanAttach(const TPickAbleObject& object) const {
-  if (object.OwnerCollection() == nodes_.get()) return true;
+  if (object.OwnerCollection() != nullptr &&
+      object.OwnerCollection() == const_cast<TRootGL*>(this)->CollectionOf(object.Section()))
+    return true;
   if (recycle_->OwnsRemoved(object)) return true;
   return std::any_of(unowned_.begin(), unowned_.end(),
                      [&](const auto& p) { return p.get() == &object; });
 }
 
 void TRootGL::ObjectAdded(TPickAbleObject& object) {
-  auto* line = IsLineKind(object.Kind) ? dynamic_cast<TLineGL*>(&object) : nullptr;
-  // A line brings its nodes in: refuse before anything is recorded when one of them cannot come.
-  if (line != nullptr)
-    for (TVertexGL* node : line->Nodes())
-      if (!CanAttach(*node)) throw std::logic_error("a line holds a node of unknown ownership");
+  // An object brings in what it holds (a line its new nodes): refuse before anything is
+  // recorded when one of them cannot come.
+  ForEachHeld(object, [this](TPickAbleObject& held) {
+    if (!CanAttach(held)) throw std::logic_error("an object holds one of unknown ownership");
+  });
   SetModified(true);
   recycle_->Record(object, TRecordType::Added);
-  if (line != nullptr)
-    for (TVertexGL* node : line->Nodes())
-      if (!nodes_->Holds(*node)) node->SetCollection(nodes_.get());
+  ForEachHeld(object, [this](TPickAbleObject& held) {
+    TbaseColl* coll = CollectionOf(held.Section());
+    if (coll != nullptr && !coll->Holds(held)) held.JoinByHolder(*coll);
+  });
   MarkRedraw(rfScene);
 }
 
 void TRootGL::ObjectRemoved(TPickAbleObject& object) {
   SetModified(true);
   Leaving(object);
-  if (object.Kind == okNode) {
-    linesDirty_ = true;
-    if (object.RefCount > 0) {
-      TGLObjectList selectedLines;
-      for (TPickAbleObject* o : selection_)
-        if (IsLineKind(o->Kind)) selectedLines.push_back(o);
-      lines_->RemoveNodeEverywhere(static_cast<TVertexGL&>(object), selectedLines);
-    }
-  } else if (IsLineKind(object.Kind)) {
-    linesDirty_ = true;
-    // (the paste tool forgets plain lines here)
-    if (object.RefCount > 0) {
-      TGLObjectList selectedMeshes;
-      for (TPickAbleObject* o : selection_)
-        if (IsMeshKind(o->Kind)) selectedMeshes.push_back(o);
-      meshes_->RemoveHeldEverywhere(object, selectedMeshes);
-    }
-  }
-  if (object.Kind > okNode && object.IsGrouped()) {
+  if (object.ReachesDerivedData(true)) linesDirty_ = true;
+  // What still holds the object lets it go (a node its lines, a line its meshes).
+  if (object.RefCount > 0) object.ReleaseFromHolders(*this);
+  if (object.IsGrouped()) {
     solidsDirty_ = true;
     solids_->RemoveFromGroups(object);
   }
@@ -267,8 +255,7 @@ void TRootGL::ObjectChanged(TPickAbleObject& object) {
     MarkRedraw(rfAttribute);
     return;
   }
-  if (object.Kind == okNode || (IsPlainLineKind(object.Kind) && object.RefCount > 0))
-    linesDirty_ = true;
+  if (object.ReachesDerivedData(false)) linesDirty_ = true;
   recycle_->Record(object, TRecordType::Changed);
   if (object.ChangeFlags & (cfGeometry | cfAttribute)) {
     if (object.IsGrouped()) solidsDirty_ = true;
@@ -324,7 +311,7 @@ void TRootGL::ReinsertObject(std::unique_ptr<TPickAbleObject> object) {
     return;
   }
   coll->AddSilent(std::move(object));
-  if (raw->Kind > okNode && !raw->IsVisible() && !raw->IsGrouped()) {
+  if (raw->Hideable() && !raw->IsVisible() && !raw->IsGrouped()) {
     hideList_.Add(raw);
     RequestHost(HostRequest::HideListReturn, raw);
   }
@@ -421,119 +408,78 @@ void TRootGL::Clear() {
 }
 
 void TRootGL::Purge() {
-  lines_->ForEachBackward([&](TPickAbleObject& o) {
-    auto& line = static_cast<TLineGL&>(o);
-    if (line.IsDegenerate())
-      lines_->Remove(line);
-    else if (line.Kind == okClosedLine && line.NodeSlots() == 2)
-      line.SetKind(okOpenLine);
-  });
-  meshes_->ForEachBackward([&](TPickAbleObject& o) {
-    if (o.IsDegenerate()) meshes_->Remove(o);
-  });
-  nodes_->ForEachBackward([&](TPickAbleObject& o) {
-    if (o.RefCount == 0) nodes_->Remove(static_cast<TVertexGL&>(o));
-  });
+  // Containers first: what they drop may leave the objects they held degenerate.
+  for (TSceneSection section : {TSceneSection::Lines, TSceneSection::Meshes,
+                                TSceneSection::Composites, TSceneSection::Nodes}) {
+    TbaseColl& coll = *CollectionOf(section);
+    coll.ForEachBackward([&](TPickAbleObject& o) {
+      if (o.IsDegenerate())
+        coll.RemoveObject(o);
+      else
+        o.Repair();
+    });
+  }
   FreeUnowned();
 }
 
 void TRootGL::DeleteSelection() {
-  // (the texture and model tools take the Delete command for their resources, with the tools)
   TCommandScope command(*this, TLastCommand::Delete);
+  // (the texture and model tools take the Delete command for their resources, with the tools)
   // Work on a copy: what leaves the document would otherwise be searched for in the list one by
   // one. Objects that stay are kept in their order.
   const TGLObjectList selected = std::move(selection_);
   selection_.clear();
-  std::vector<TLineGL*> selectedLines;
-  TGLObjectList selectedMeshes;
-  for (TPickAbleObject* o : selected) {
-    if (IsLineKind(o->Kind)) selectedLines.push_back(static_cast<TLineGL*>(o));
-    if (IsMeshKind(o->Kind)) selectedMeshes.push_back(o);
-  }
-  // Built when the first selected node still in the document needs it.
-  std::unordered_set<const TPickAbleObject*> selectedLineSet;
-  bool lineSetBuilt = false;
-  auto inDocument = [&](const TPickAbleObject& o) {
-    const TbaseColl* coll = CollectionOfKind(o.Kind);
-    return coll != nullptr && coll->Holds(o);
-  };
+  const TSelectedObjects selectedObjects(selected);
   for (std::size_t i = selected.size(); i-- > 0;) {
     TPickAbleObject& o = *selected[i];
     // An earlier cascade may have taken the object out already.
-    if ((o.SelMode & smWhole) == 0 || !inDocument(o)) continue;
-    if (o.Kind == okNode) {
-      auto& node = static_cast<TVertexGL&>(o);
-      if (!lineSetBuilt) {
-        selectedLineSet.insert(selectedLines.begin(), selectedLines.end());
-        lineSetBuilt = true;
-      }
-      // Only the lines that hold the node are visited.
-      std::vector<TLineGL*> users;
-      for (std::uint32_t k = 0; k < node.Users().Count(); ++k) users.push_back(node.Users().At(k));
-      for (TLineGL* line : users) {
-        if (node.RefCount == 0) break;
-        if (selectedLineSet.contains(line) && inDocument(*line)) line->RemoveNodeAll(&node);
-      }
-      if (inDocument(node)) nodes_->Remove(node);
-    } else if (IsLineKind(o.Kind)) {
-      for (TPickAbleObject* mesh : selectedMeshes) {
-        if (o.RefCount == 0) break;
-        if (inDocument(*mesh)) mesh->DropHeld(o);
-      }
-      if (inDocument(o)) lines_->Remove(static_cast<TLineGL&>(o));
-    } else if (IsMeshKind(o.Kind)) {
-      meshes_->Remove(o);
-    } else {
-      solids_->Remove(o);
-    }
+    if ((o.SelMode & smWhole) == 0 || !InDocument(o)) continue;
+    o.LeaveSelectedHolders(selectedObjects);
+    if (InDocument(o)) CollectionOf(o.Section())->RemoveObject(o);
   }
-  std::vector<TLineGL*> remaining;
-  for (TLineGL* line : selectedLines)
-    if (inDocument(*line)) remaining.push_back(line);
-  HideOrphanNodes(remaining);
-  for (TPickAbleObject* o : selected)
-    if (inDocument(*o)) selection_.push_back(o);
+  TGLObjectList remaining;
+  TGLObjectList remainingLines;
+  for (TPickAbleObject* o : selected) {
+    if (!InDocument(*o)) continue;
+    remaining.push_back(o);
+    if (o->Section() == TSceneSection::Lines) remainingLines.push_back(o);
+  }
+  // The orphan-node rule over the line section.
+  HideOrphans(remainingLines);
+  selection_ = std::move(remaining);
   MarkRedraw(rfScene);
 }
 
-void TRootGL::HideOrphanNodes(const std::vector<TLineGL*>& lines) {
-  std::vector<TVertexGL*> met;
-  for (TLineGL* line : lines) {
-    if (line->IsVisible()) continue;
-    for (TVertexGL* node : line->Nodes()) {
-      if (node->Tag == 0) met.push_back(node);
-      ++node->Tag;
-      if (node->Tag >= static_cast<std::int32_t>(node->RefCount)) node->SetVisible(false);
-    }
+void TRootGL::HideOrphans(const TGLObjectList& holders) {
+  std::vector<TPickAbleObject*> met;
+  for (TPickAbleObject* holder : holders) {
+    if (holder->IsVisible()) continue;
+    ForEachHeld(*holder, [&](TPickAbleObject& held) {
+      if (held.Tag == 0) met.push_back(&held);
+      ++held.Tag;
+      if (held.Tag >= static_cast<std::int32_t>(held.RefCount)) held.SetVisible(false);
+    });
   }
-  for (TVertexGL* node : met) node->Tag = 0;
+  for (TPickAbleObject* held : met) held->Tag = 0;
 }
 
 bool TRootGL::CollectSnapPoints(std::vector<TV3f>& points) {
   auto offered = [](const TPickAbleObject& o) { return (o.StateBits & 0x03) == 0; };
   std::vector<TV3f> scratch;
-  if (solids_->Shown())
-    solids_->ForEach([&](const TPickAbleObject& o) {
-      if (offered(o)) o.AppendSnapPoints(scratch);
+  TSnapOffer offer(scratch);
+  // Objects offer their points or mark the nodes they hold, so a node joins once however many
+  // objects hold it, in node order.
+  for (TSceneSection section : {TSceneSection::Composites, TSceneSection::Meshes,
+                                TSceneSection::Lines, TSceneSection::Nodes}) {
+    TbaseColl& coll = *CollectionOf(section);
+    if (!coll.Shown()) continue;
+    coll.ForEach([&](TPickAbleObject& o) {
+      if (offered(o)) o.OfferSnapPoints(offer);
     });
-  if (meshes_->Shown())
-    meshes_->ForEach([&](const TPickAbleObject& o) {
-      if (offered(o)) o.AppendSnapPoints(scratch);
-    });
-  // Lines mark their nodes, so a node joins once however many lines hold it.
-  if (lines_->Shown())
-    lines_->ForEach([&](const TPickAbleObject& o) {
-      if (!offered(o)) return;
-      if (o.Kind == okLegend) {
-        o.AppendSnapPoints(scratch);
-        return;
-      }
-      for (TVertexGL* node : static_cast<const TLineGL&>(o).Nodes()) node->Tag = 1;
-    });
-  const bool nodesShown = nodes_->Shown();
+  }
   nodes_->ForEach([&](TPickAbleObject& o) {
-    if ((nodesShown && offered(o)) || o.Tag != 0)
-      scratch.push_back(static_cast<const TVertexGL&>(o).Position());
+    TV3f position;
+    if (o.Tag != 0 && o.GetCenter(position)) scratch.push_back(position);
     o.Tag = 0;
   });
   points.insert(points.end(), scratch.begin(), scratch.end());
@@ -572,7 +518,7 @@ std::vector<TPickAbleObject*> TRootGL::NodesAndLinesNear(int x, int y) const {
   pickTable_->ObjectsInSquare(x, y, 7, near);
   std::vector<TPickAbleObject*> out;
   for (TPickAbleObject* o : near)
-    if (o->Kind >= okNode && o->Kind <= okCircle) out.push_back(o);
+    if (o->Kind == okNode || IsPlainLineKind(o->Kind)) out.push_back(o);
   return out;
 }
 

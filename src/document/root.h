@@ -94,7 +94,10 @@ class THideList {
 // A named camera view of the view-record box (at most kMaxViewRecords).
 inline constexpr std::size_t kMaxViewRecords = 8;
 
-class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener {
+class TRootGL : public TSceneHooks,
+                public TSceneContext,
+                public TRecycleHost,
+                public TCameraListener {
  public:
   // Builds the document: the settings from `optionsFile` (defaults when it is missing), the
   // collections, the camera and the undo manager; installs the scene hooks. Diagnostics go to
@@ -133,7 +136,10 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   TGLObjectList& Selection() { return selection_; }
   const TGLObjectList& Selection() const { return selection_; }
   // The collection that takes objects of a kind code (2 to 17 and 20); null for others.
-  TbaseColl* CollectionOfKind(std::uint8_t kind);
+  TbaseColl* CollectionOfKind(std::uint8_t kind) { return CollectionOf(SectionOfKind(kind)); }
+  // ---- the scene as objects' own rules see it ----
+  TbaseColl* CollectionOf(TSceneSection section) override;
+  const std::vector<TPickAbleObject*>& SelectedObjects() const override { return selection_; }
   // Objects removed while nothing recorded them, freed when the step closes.
   const std::vector<std::unique_ptr<TPickAbleObject>>& Unowned() const { return unowned_; }
 
@@ -303,8 +309,11 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   // Whether an object a line brings in can join: held already, or owned by the document.
   bool CanAttach(const TPickAbleObject& object) const;
   void FreeUnowned();
-  // Hidden lines of `lines` hide their nodes once every use of a node is hidden.
-  void HideOrphanNodes(const std::vector<TLineGL*>& lines);
+  // Whether the object is held by the collection of its section.
+  bool InDocument(const TPickAbleObject& object);
+  // Hidden objects of `holders` hide what they hold once every use of it is hidden (the nodes of
+  // hidden lines).
+  void HideOrphans(const TGLObjectList& holders);
 
   // Declaration order is the order of construction; destruction frees the collections first.
   std::unique_ptr<TRunLogSink> log_;
@@ -349,9 +358,5 @@ class TRootGL : public TSceneHooks, public TRecycleHost, public TCameraListener 
   TToolFactory toolFactory_;
   std::unique_ptr<TBaseTool> tool_;
 };
-
-// The document root of the process (null while none exists): for code that has no other way to
-// reach it.
-TRootGL* CurrentRoot();
 
 }  // namespace tessane

@@ -3,8 +3,8 @@
 
 #include "document/host_contract.h"
 #include "document/root.h"
-#include "view/gl_state.h"
 #include "input/snap_markers.h"
+#include "view/gl_state.h"
 
 namespace tessane {
 

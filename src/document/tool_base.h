@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "scene/object_base.h"
 #include "input/tracker.h"
+#include "scene/object_base.h"
 
 namespace tessane {
 

@@ -51,6 +51,7 @@ void TWorkManager::InsideTool(F&& handler) {
 
 void TWorkManager::EndFaultyTool() {
   root_.ToolFault(TCrashSite::ToolDispatch);
+  root_.SetLastCommand(0);
   capturing_ = false;
   wheelCapture_ = false;
   dragState_ = 0;
@@ -323,7 +324,14 @@ void TWorkManager::HandleText() {
     return;
   }
   if (RunShortcutCommand(text)) return;
-  if (tool != nullptr) InsideTool([this, tool] { tool->HandleEvent(event_); });
+  if (text.find_first_not_of(' ') == std::string::npos) {
+    // Enter or Space alone: the tool's own meaning (finish, place the tracked point).
+    if (tool != nullptr) InsideTool([this, tool] { tool->HandleEvent(event_); });
+    return;
+  }
+  // Neither the tool nor a shortcut command takes the text: the status bar says so.
+  HostText() = text;
+  SendHostMessage(HostMessage::TextRejected);
 }
 
 bool TWorkManager::RunShortcutCommand(const std::string& text) {

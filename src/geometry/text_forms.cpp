@@ -133,6 +133,23 @@ std::optional<TV3f> ParseVector(std::string_view text) {
   return v;
 }
 
+std::optional<TV3f> ParsePoint(std::string_view text) {
+  float c[3] = {0.0f, 0.0f, 0.0f};
+  int pieces = 0;
+  while (true) {
+    const std::size_t slash = text.find('/');
+    const std::string_view piece = text.substr(0, slash);
+    if (pieces == 3) return std::nullopt;
+    const std::optional<float> v = ParseFloat(piece);
+    if (!v) return std::nullopt;
+    c[pieces++] = *v;
+    if (slash == std::string_view::npos) break;
+    text.remove_prefix(slash + 1);
+  }
+  if (pieces < 2) return std::nullopt;
+  return TV3f{c[0], c[1], c[2]};
+}
+
 std::optional<TPlane4f> ParsePlane(std::string_view text) {
   if (text.empty()) return std::nullopt;
   float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -33,6 +33,10 @@ std::optional<float> ParseFloat(std::string_view text);
 // either case) gives that unit axis. So "-21/1025" is (-21, 1025, 0) and "1/abc/2" is (1, 2, 0).
 std::optional<TV3f> ParseVector(std::string_view text);
 
+// A point as typed into the value box: two or three numbers separated by '/' ("1000/500" has
+// z = 0), every piece a number. Axis letters and other text are not points.
+std::optional<TV3f> ParsePoint(std::string_view text);
+
 // Four numbers a/b/c/d (pieces that are not numbers are skipped, later pieces ignored), or an
 // axis letter alone or followed by '=' and an optional offset v, giving the plane axis = v
 // (d = -v): "Z=1500" is (0, 0, 1, -1500). Neither normalises (a, b, c) nor scales d.

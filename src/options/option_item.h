@@ -103,10 +103,15 @@ class TOptionItem {
   std::string caption_;
 };
 
+// Bits of TOptionSource::RefreshFlags.
+inline constexpr std::uint8_t kRefreshOptions = 0x01;  // the options changed
+inline constexpr std::uint8_t kRefreshPrompt = 0x02;   // the prompt changed
+inline constexpr std::uint8_t kRefreshAll = kRefreshOptions | kRefreshPrompt;
+
 // Anything that publishes options to the property bar: the current tool, the camera, the
 // selection manager, the tracker's three items. Indices run from 1 to OptionCount; an index whose
-// item has kind None shows no control. `RefreshFlags`: bit 0 the options changed, bit 1 the
-// prompt changed; the owner sets them and tells its document.
+// item has kind None shows no control. `RefreshFlags` (kRefreshOptions, kRefreshPrompt): the
+// owner sets them and tells its document.
 class TOptionSource {
  public:
   virtual ~TOptionSource() = default;

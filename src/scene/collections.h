@@ -18,6 +18,7 @@ class TMeshsGL : public TbaseColl {
   TPickAbleObject* Add(std::unique_ptr<TPickAbleObject> mesh);
   // Owner cleared, the line counts lowered (not below 0), then the hooked remove.
   void Remove(TPickAbleObject& mesh);
+  void RemoveObject(TPickAbleObject& object) override { Remove(object); }
   void AddSilent(std::unique_ptr<TPickAbleObject> object) override;
   std::unique_ptr<TPickAbleObject> RemoveSilent(TPickAbleObject& object) override;
   void Clear() override;
@@ -37,6 +38,7 @@ class TSolidsGL : public TbaseColl {
   std::size_t ModelCount() const { return modelCount_; }
   TPickAbleObject* Add(std::unique_ptr<TPickAbleObject> object);
   void Remove(TPickAbleObject& object);
+  void RemoveObject(TPickAbleObject& object) override { Remove(object); }
   void AddSilent(std::unique_ptr<TPickAbleObject> object) override;
   std::unique_ptr<TPickAbleObject> RemoveSilent(TPickAbleObject& object) override;
   void Clear() override;

@@ -9,6 +9,7 @@
 #include "geometry/matrices.h"
 #include "geometry/planes.h"
 #include "geometry/shapes.h"
+#include "scene/collections.h"
 #include "scene/node_lists.h"
 
 namespace tessane {
@@ -749,6 +750,13 @@ void TLinesGL::Remove(TLineGL& line) {
   HookedTakeOut(line);
 }
 
+void TLinesGL::RemoveObject(TPickAbleObject& object) {
+  if (auto* line = dynamic_cast<TLineGL*>(&object))
+    Remove(*line);
+  else
+    TbaseColl::RemoveObject(object);
+}
+
 void TLinesGL::AddSilent(std::unique_ptr<TPickAbleObject> object) {
   if (auto* line = dynamic_cast<TLineGL*>(object.get())) line->CompactNodes();
   TbaseColl::AddSilent(std::move(object));
@@ -767,6 +775,41 @@ void TLinesGL::RemoveNodeEverywhere(TVertexGL& node, const TGLObjectList& prefer
     line->RemoveNodeAll(&node);
     if (node.Users().Count() >= before) break;  // a line that would not let go
   }
+}
+
+// ---- the line's rules ----
+
+void TLineGL::ReleaseFromHolders(TSceneContext& scene) {
+  auto* meshes = dynamic_cast<TMeshsGL*>(scene.CollectionOf(TSceneSection::Meshes));
+  if (meshes == nullptr) return;
+  TGLObjectList selectedMeshes;
+  for (TPickAbleObject* o : scene.SelectedObjects())
+    if (o->Section() == TSceneSection::Meshes) selectedMeshes.push_back(o);
+  meshes->RemoveHeldEverywhere(*this, selectedMeshes);
+}
+
+void TLineGL::LeaveSelectedHolders(const TSelectedObjects& selected) {
+  for (TPickAbleObject* mesh : selected.Objects()) {
+    if (RefCount == 0) break;
+    if (mesh->Section() == TSceneSection::Meshes && mesh->OwnerCollection() != nullptr)
+      mesh->DropHeld(*this);
+  }
+}
+
+bool TLineGL::ReachesDerivedData(bool removal) const {
+  return removal || (IsPlainLineKind(Kind) && RefCount > 0);
+}
+
+void TLineGL::Repair() {
+  if (Kind == okClosedLine && NodeSlots() == 2) SetKind(okOpenLine);
+}
+
+void TLineGL::OfferSnapPoints(TSnapOffer& offer) {
+  if (Kind == okLegend) {
+    AppendSnapPoints(offer.Points());
+    return;
+  }
+  for (TVertexGL* node : nodes_) offer.MarkNode(*node);
 }
 
 TLineList TLinesGL::LinesWithNode(const TVertexGL& node) const {

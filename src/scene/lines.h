@@ -135,6 +135,20 @@ class TLineGL : public TPickAbleObject {
   // node count is not their segment count (or below 3).
   bool IsDegenerate() const override;
 
+  // ---- the line's rules ----
+  TSceneSection Section() const override { return TSceneSection::Lines; }
+  // Every mesh that uses the line lets it go, the selected meshes first.
+  void ReleaseFromHolders(TSceneContext& scene) override;
+  // The selected meshes that use the line drop it.
+  void LeaveSelectedHolders(const TSelectedObjects& selected) override;
+  // Leaving always reaches the regions built on the line; a change reaches them while a mesh
+  // uses a plain line.
+  bool ReachesDerivedData(bool removal) const override;
+  // A closed line of two slots becomes open.
+  void Repair() override;
+  // The line marks its nodes (a legend offers the points of its symbol instead).
+  void OfferSnapPoints(TSnapOffer& offer) override;
+
   // ---- drawing (GL 1.1 immediate mode; the view sets the shared state) ----
   // Nothing below 2 nodes; stipple (off for the solid pattern -1, else StyleScale x
   // StylePattern), Width, Colour, one strip through the nodes, closed back to node 0 on closed
@@ -273,6 +287,7 @@ class TLinesGL : public TbaseColl {
   // Removes `node` from every line holding it, first the lines of `preferred` (in their order),
   // then the others; stops when the node's count reaches 0. O(k) in the lines that hold it.
   void RemoveNodeEverywhere(TVertexGL& node, const TGLObjectList& preferred = {});
+  void RemoveObject(TPickAbleObject& object) override;
   // The lines holding the node, in collection order.
   TLineList LinesWithNode(const TVertexGL& node) const;
   // When shown: lighting off, every plain line drawn with its own attributes, line stipple off

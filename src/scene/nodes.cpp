@@ -157,6 +157,32 @@ void TVertexGL::SetCollection(TPointsGl* points) {
   points->Add(std::unique_ptr<TVertexGL>(this));
 }
 
+void TVertexGL::JoinByHolder(TbaseColl& collection) {
+  auto* points = dynamic_cast<TPointsGl*>(&collection);
+  if (points == nullptr) throw std::logic_error("a node joins only a node collection");
+  SetCollection(points);
+}
+
+void TVertexGL::ReleaseFromHolders(TSceneContext& scene) {
+  auto* lines = dynamic_cast<TLinesGL*>(scene.CollectionOf(TSceneSection::Lines));
+  if (lines == nullptr) return;
+  TGLObjectList selectedLines;
+  for (TPickAbleObject* o : scene.SelectedObjects())
+    if (o->Section() == TSceneSection::Lines) selectedLines.push_back(o);
+  lines->RemoveNodeEverywhere(*this, selectedLines);
+}
+
+void TVertexGL::LeaveSelectedHolders(const TSelectedObjects& selected) {
+  // Only the lines that hold the node are visited.
+  std::vector<TLineGL*> users;
+  users.reserve(users_.Count());
+  for (std::uint32_t k = 0; k < users_.Count(); ++k) users.push_back(users_.At(k));
+  for (TLineGL* line : users) {
+    if (RefCount == 0) break;
+    if (selected.Contains(line) && line->OwnerCollection() != nullptr) line->RemoveNodeAll(this);
+  }
+}
+
 void TVertexGL::SetRefCount(std::uint16_t count) {
   if (count == RefCount) return;
   RefCount = count;

@@ -74,6 +74,23 @@ class TVertexGL : public TPickAbleObject {
   void Transform(const TM44f& matrix, int mode) override;
   bool GetCenter(TV3f& centre) const override;
   void AddToBounds(TBoundingBox& box) const override;
+  // ---- the node's rules ----
+  TSceneSection Section() const override { return TSceneSection::Nodes; }
+  bool Hideable() const override { return false; }
+  // A new node joins the node collection with the first line that holds it.
+  void JoinByHolder(TbaseColl& collection) override;
+  // Every line that holds the node lets it go, the selected lines first.
+  void ReleaseFromHolders(TSceneContext& scene) override;
+  // The selected lines that hold the node drop it.
+  void LeaveSelectedHolders(const TSelectedObjects& selected) override;
+  bool ReachesDerivedData(bool removal) const override {
+    (void)removal;
+    return true;
+  }
+  // A node that no line holds has no place in a loaded document.
+  bool IsDegenerate() const override { return RefCount == 0; }
+  void OfferSnapPoints(TSnapOffer& offer) override { offer.MarkNode(*this); }
+
   // One GL point at the position (colour and point size are the caller's).
   void Draw() override;
   void DrawPlain() override;

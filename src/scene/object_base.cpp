@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "geometry/matrices.h"
 #include "platform/text_encoding.h"
@@ -249,6 +250,34 @@ void TPickAbleObject::SetGrouped(bool grouped) {
 
 void TEditAbleObject::Changed() {
   if (g_hooks != nullptr) g_hooks->EditableChanged(*this);
+}
+
+// ---- the rules every kind answers ----
+
+TSceneSection SectionOfKind(std::uint8_t kind) {
+  const TObjectKind code = KindCode(kind);
+  if (code == okNode) return TSceneSection::Nodes;
+  if (IsLineKind(code)) return TSceneSection::Lines;
+  if (IsMeshKind(code)) return TSceneSection::Meshes;
+  // Billboards go to the composites like groups, models and copies.
+  if (IsCompositeKind(code)) return TSceneSection::Composites;
+  return TSceneSection::None;
+}
+
+bool TSelectedObjects::Contains(const TPickAbleObject* object) const {
+  if (!built_) {
+    sorted_.assign(objects_.begin(), objects_.end());
+    std::sort(sorted_.begin(), sorted_.end());
+    built_ = true;
+  }
+  return std::binary_search(sorted_.begin(), sorted_.end(), object);
+}
+
+void TSnapOffer::MarkNode(TPickAbleObject& node) { node.Tag = 1; }
+
+void TPickAbleObject::JoinByHolder(TbaseColl& collection) {
+  (void)collection;
+  throw std::logic_error("an object of this kind cannot join the document through its holder");
 }
 
 }  // namespace tessane

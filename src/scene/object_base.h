@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "options/option_item.h"
@@ -46,10 +47,15 @@ inline constexpr TObjectKind okBoard = 20;
 
 // The kind without the flag bit 7 that the factory ignores.
 inline constexpr TObjectKind KindCode(std::uint8_t kind) { return kind & 0x7F; }
-inline constexpr bool IsPlainLineKind(std::uint8_t k) { return k >= 3 && k <= 6; }
-inline constexpr bool IsLineKind(std::uint8_t k) { return k >= 3 && k <= 12; }
-inline constexpr bool IsMeshKind(std::uint8_t k) { return k == 13 || k == 14; }
-inline constexpr bool IsCompositeKind(std::uint8_t k) { return (k >= 15 && k <= 17) || k == 20; }
+// The last code of the line-type range (codes up to it are kept for line-type kinds to come).
+inline constexpr TObjectKind okLastLineKind = 12;
+// Open and closed lines, rectangles and circles.
+inline constexpr bool IsPlainLineKind(std::uint8_t k) { return k >= okOpenLine && k <= okCircle; }
+inline constexpr bool IsLineKind(std::uint8_t k) { return k >= okOpenLine && k <= okLastLineKind; }
+inline constexpr bool IsMeshKind(std::uint8_t k) { return k == okRegion || k == okSweep; }
+inline constexpr bool IsCompositeKind(std::uint8_t k) {
+  return (k >= okModel && k <= okCopy) || k == okBoard;
+}
 
 // ---- change flags ----
 
@@ -70,6 +76,50 @@ inline constexpr std::uint8_t smWhole = 0x80;
 inline constexpr std::uint8_t smComplete = 0x20;
 inline constexpr std::uint8_t smPart = 0x08;
 inline constexpr std::uint8_t smRelated = 0x02;
+
+// The collections of a document; every object of the scene lives in one of them.
+enum class TSceneSection : std::uint8_t { None = 0, Nodes, Lines, Meshes, Composites };
+// The section that takes objects of a kind code: the kind ranges of the codes above (placeholder
+// objects of kinds whose classes do not exist yet answer by this).
+TSceneSection SectionOfKind(std::uint8_t kind);
+
+// The document as an object's own rules see it: its collections and the selection.
+class TSceneContext {
+ public:
+  virtual ~TSceneContext() = default;
+  // The collection of a section (null for None).
+  virtual TbaseColl* CollectionOf(TSceneSection section) = 0;
+  // The selection list, in selection order.
+  virtual const std::vector<TPickAbleObject*>& SelectedObjects() const = 0;
+};
+
+// The objects a command works through, with a membership test built on first use.
+class TSelectedObjects {
+ public:
+  explicit TSelectedObjects(const std::vector<TPickAbleObject*>& objects) : objects_(objects) {}
+  const std::vector<TPickAbleObject*>& Objects() const { return objects_; }
+  bool Contains(const TPickAbleObject* object) const;
+
+ private:
+  const std::vector<TPickAbleObject*>& objects_;
+  mutable std::vector<const TPickAbleObject*> sorted_;
+  mutable bool built_ = false;
+};
+
+// Collects the points the visible objects offer for snapping. Objects add points of their own;
+// shared nodes are marked instead, so the document adds each node once (in node order) however
+// many objects hold it.
+class TSnapOffer {
+ public:
+  explicit TSnapOffer(std::vector<TV3f>& points) : points_(points) {}
+  void AddPoint(const TV3f& point) { points_.push_back(point); }
+  std::vector<TV3f>& Points() { return points_; }
+  // Marks a node (its Tag becomes 1; the document reads and clears the marks).
+  void MarkNode(TPickAbleObject& node);
+
+ private:
+  std::vector<TV3f>& points_;
+};
 
 // Axis-aligned box that objects grow with AddToBounds.
 struct TBoundingBox {
@@ -269,6 +319,33 @@ class TPickAbleObject : public TBaseObject {
   // The legend type byte (0..5) of a legend; -1 for every other object.
   virtual int LegendType() const { return -1; }
 
+  // ---- the kind's own rules, asked by the document (a new kind answers them in its files) ----
+  // The collection of the document that holds objects of this class.
+  virtual TSceneSection Section() const { return SectionOfKind(Kind); }
+  // Whether the hide box lists the object while it is hidden (nodes hide with their lines).
+  virtual bool Hideable() const { return true; }
+  // A held object that is not in the document yet joins `collection` because an object holding
+  // it joins (a line brings its new nodes). Objects that never join that way refuse.
+  virtual void JoinByHolder(TbaseColl& collection);
+  // The object leaves the document by a hooked removal while objects still hold it: they let it
+  // go, the selected ones first (a node leaves its lines, a line its meshes).
+  virtual void ReleaseFromHolders(TSceneContext& scene) { (void)scene; }
+  // The Delete command takes the object out together with other selected objects: the selected
+  // ones that hold it let it go first (a selected line drops a selected node).
+  virtual void LeaveSelectedHolders(const TSelectedObjects& selected) { (void)selected; }
+  // Whether removing (or changing) the object reaches derived data built on it (the regions over
+  // a node or a line rebuild).
+  virtual bool ReachesDerivedData(bool removal) const {
+    (void)removal;
+    return false;
+  }
+  // After a load or merge: repairs what can be repaired in place (IsDegenerate objects are
+  // removed instead).
+  virtual void Repair() {}
+  // The points the object offers for snapping while it is shown and plain; by default those of
+  // AppendSnapPoints.
+  virtual void OfferSnapPoints(TSnapOffer& offer) { AppendSnapPoints(offer.Points()); }
+
   // ---- non-virtual operations ----
   const TObjectName& Name() const { return name_; }
   std::string NameText() const { return name_.Text(); }
@@ -324,6 +401,15 @@ class TPickAbleObject : public TBaseObject {
   std::uint32_t slot_ = kNoSlot;  // position in the owning collection's storage
   static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 };
+
+// Visits every object `holder` holds a counted reference to, with any callable.
+template <class F>
+void ForEachHeld(const TPickAbleObject& holder, F&& visit) {
+  using Visitor = std::remove_reference_t<F>;
+  holder.VisitHeld(
+      [](TPickAbleObject& held, void* context) { (*static_cast<Visitor*>(context))(held); },
+      const_cast<void*>(static_cast<const void*>(&visit)));
+}
 
 // Anything editable through the property bar that is not a scene object: tools, the camera, the
 // selection manager. Its notification goes to the document, which refreshes the property bar.

@@ -76,6 +76,12 @@ std::vector<TPickAbleObject*> TbaseColl::Objects() const {
   return out;
 }
 
+void TbaseColl::RemoveObject(TPickAbleObject& object) {
+  if (!Holds(object)) return;
+  object.SetOwner(TOwnerRef());
+  HookedTakeOut(object);
+}
+
 void TbaseColl::SetShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;

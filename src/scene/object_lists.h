@@ -74,6 +74,9 @@ class TbaseColl {
 
   // Frees every object without reporting (emptying the document).
   virtual void Clear();
+  // The hooked removal of any object the collection holds, with the collection's own counting
+  // rules (the typed Remove of each collection).
+  virtual void RemoveObject(TPickAbleObject& object);
 
   // Silent add and remove, used by undo: no hooks; ownership moves between caller and
   // collection. Subclasses adjust their counters and the held objects' counts.

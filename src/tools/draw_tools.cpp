@@ -1,12 +1,11 @@
 #include "tools/draw_tools.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "geometry/text_forms.h"
+#include "scene/preview_drawing.h"
 #include "scene/scene_drawing.h"
 #include "view/gl_state.h"
 
@@ -34,11 +33,11 @@ void TDrawTool::TrackerNotify(TTrackerNotify what) {
   switch (what) {
     case TTrackerNotify::PropertyChanged:
     case TTrackerNotify::PlaneChanged:
-      RefreshFlags |= 1;
+      RefreshFlags |= kRefreshOptions;
       Changed();
       break;
     case TTrackerNotify::CurrentChanged:
-      RefreshFlags |= 2;
+      RefreshFlags |= kRefreshPrompt;
       Changed();
       break;
     default:
@@ -47,12 +46,14 @@ void TDrawTool::TrackerNotify(TTrackerNotify what) {
 }
 
 bool TDrawTool::AcceptsText(const std::string& text) const {
-  return ParseVector(text).has_value() || EvaluateExpression(text).has_value();
+  // A point (numbers only) or a distance along the tracked direction; an axis letter is a
+  // direction, never a point, and goes to the shortcut lookup like any other text.
+  return ParsePoint(text).has_value() || EvaluateExpression(text).has_value();
 }
 
 std::optional<TV3f> TDrawTool::PointFromText(const std::string& text,
                                              const std::optional<TV3f>& lastPoint) const {
-  if (const std::optional<TV3f> v = ParseVector(text)) return *v * 0.001f;
+  if (const std::optional<TV3f> v = ParsePoint(text)) return *v * 0.001f;
   const std::optional<float> d = EvaluateExpression(text);
   if (!d) return std::nullopt;
   const TBaseTracer& tracer = Root.Tracer();
@@ -185,13 +186,7 @@ void TConnectDrawTool::DetectConnect(int x, int y) {
 void TConnectDrawTool::DrawTargetEnd() const {
   if (connectTarget_ == nullptr || connectTarget_->NodeCount() == 0) return;
   const TVertexGL* end = connectAtFirst_ ? connectTarget_->FirstNode() : connectTarget_->LastNode();
-  const TColourRGB c = SceneDrawSettings().Snapped;
-  glPointSize(5);
-  glColor3ub(c.r, c.g, c.b);
-  glBegin(GL_POINTS);
-  glVertex3f(end->Position().x, end->Position().y, end->Position().z);
-  glEnd();
-  glPointSize(1);
+  DrawPreviewPoint(end->Position(), SceneDrawSettings().Snapped, 5);
 }
 
 void TConnectDrawTool::JoinChains(TLineGL& line, bool atStart, TLineGL& target, bool fromFirst) {

@@ -1,10 +1,9 @@
 #include "tools/line_tool.h"
 
-#include <GL/gl.h>
-
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "scene/app_options.h"
+#include "scene/preview_drawing.h"
 #include "scene/scene_drawing.h"
 
 namespace tessane {
@@ -15,6 +14,9 @@ constexpr int kOptionMethod = 1;
 constexpr int kOptionConnect = 2;
 constexpr int kOptionOperation = 3;
 constexpr int kFirstTrackerOption = 4;  // 4..6: plane, direction or angle, distance
+// Prompt items: shown in the prompt, not on the property bar.
+constexpr int kPromptLastPoint = 7;
+constexpr int kPromptCurrentPoint = 8;
 
 // Stands for "no point placed": differs from every point a user can place.
 const TV3f kIdlePoint{2.3694278e-38f, 2.3694278e-38f, 2.3694278e-38f};
@@ -51,13 +53,13 @@ void TLineTool::GetOption(int index, TOptionItem& item) {
     case kFirstTrackerOption + 2:
       Root.Tracer().GetOption(index - kFirstTrackerOption + 1, item);
       break;
-    case 7:
+    case kPromptLastPoint:
       if (pointCount_ > 0)
         item = TOptionItem(TOptionKind::PromptPoint, "上一点", &lastPoint_);
       else
         item = TOptionItem();
       break;
-    case 8:
+    case kPromptCurrentPoint:
       item = CurrentPointItem();
       break;
     default:
@@ -98,7 +100,7 @@ std::string TLineTool::GetOptionItems(int index) const {
 std::string TLineTool::GetPrompt() const {
   std::string prompt = pointCount_ == 0 ? "第一点" : "下一点";
   // The prompt items point into the tool.
-  prompt += const_cast<TLineTool*>(this)->PromptItems({7, 8});
+  prompt += const_cast<TLineTool*>(this)->PromptItems({kPromptLastPoint, kPromptCurrentPoint});
   if (pointCount_ > 2) prompt += "<[Enter]闭合线>";
   return prompt;
 }
@@ -235,7 +237,7 @@ void TLineTool::PlacePoint() {
       }
     }
   }
-  RefreshFlags |= 3;
+  RefreshFlags |= kRefreshAll;
   Changed();
 }
 
@@ -279,7 +281,7 @@ void TLineTool::Finish() {
   TBaseTracer& tracer = Root.Tracer();
   tracer.SetHasBase(false);
   tracer.DwellTimer().Stop();
-  RefreshFlags = 3;
+  RefreshFlags = kRefreshAll;
   Changed();
   Repaint();
 }
@@ -316,7 +318,7 @@ void TLineTool::AfterUndo() {
     lastPoint_ = kIdlePoint;
     Root.Tracer().SetHasBase(false);
   }
-  RefreshFlags |= 3;
+  RefreshFlags |= kRefreshAll;
   Changed();
 }
 
@@ -328,7 +330,7 @@ void TLineTool::AfterRedo() {
     lastPoint_ = drawLine_->LastNode()->Position();
     SetBaseToLast();
     Root.Tracer().DwellTimer().Stop();
-    RefreshFlags |= 3;
+    RefreshFlags |= kRefreshAll;
     Changed();
   } else {
     AfterUndo();
@@ -356,14 +358,8 @@ void TLineTool::PaintFeedback() {
   if (!tracer.Valid() || pointCount_ <= 0) return;
   // While the tracker's base is elsewhere it draws its own tracking line.
   if (tracer.HasBase() && !(tracer.Base() == lastPoint_)) return;
-  const TColourRGB c = SceneDrawSettings().LinesTransforming;
-  glEnable(GL_LINE_STIPPLE);
-  glLineStipple(1, 0xCCCC);
-  glColor3ub(c.r, c.g, c.b);
-  glBegin(GL_LINES);
-  glVertex3f(lastPoint_.x, lastPoint_.y, lastPoint_.z);
-  glVertex3f(tracer.Current().x, tracer.Current().y, tracer.Current().z);
-  glEnd();
+  DrawPreviewSegment(lastPoint_, tracer.Current(), SceneDrawSettings().LinesTransforming,
+                     kRubberBandPattern);
 }
 
 }  // namespace tessane

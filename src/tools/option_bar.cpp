@@ -125,11 +125,11 @@ void TOptionBar::Refresh() {
   if (current_ == nullptr) return;
   const std::uint8_t flags = current_->RefreshFlags;
   current_->RefreshFlags = 0;
-  if ((flags & 2) != 0) {
+  if ((flags & kRefreshPrompt) != 0) {
     prompt_ = current_->GetPrompt();
     if (view_ != nullptr) view_->ShowPrompt(prompt_);
   }
-  if ((flags & 1) != 0) {
+  if ((flags & kRefreshOptions) != 0) {
     std::vector<TOptionControl> fresh;
     const int count = current_->OptionCount();
     for (int index = 1; index <= count; ++index) {
@@ -249,7 +249,7 @@ bool TOptionBar::Apply(std::size_t k, const TOptionInput& input) {
     if (input.FieldText && kept.Kind == input.Kind) controls_[k].Text = *input.FieldText;
   }
   timer_->Stop();  // the edit is shown; a pending refresh would only repeat it
-  current_->RefreshFlags &= static_cast<std::uint8_t>(~1u);
+  current_->RefreshFlags &= static_cast<std::uint8_t>(~kRefreshOptions);
   std::vector<bool> reused(controls_.size(), true);
   Publish(reused);
   return true;

@@ -1,12 +1,11 @@
 #include "tools/sketch_tool.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "scene/app_options.h"
+#include "scene/preview_drawing.h"
 #include "scene/scene_drawing.h"
 
 namespace tessane {
@@ -157,7 +156,7 @@ void TSketchTool::Start() {
   pointCount_ = 1;
   tracer.SetBase(current);
   tracer.SetHasBase(true);
-  RefreshFlags |= 2;
+  RefreshFlags |= kRefreshPrompt;
   Changed();
 }
 
@@ -170,7 +169,7 @@ void TSketchTool::Record() {
     sketch_->AddNode(fresh_.back().get());
     tracer.SetBase(current);
     ++pointCount_;
-    RefreshFlags |= 2;
+    RefreshFlags |= kRefreshPrompt;
     Changed();
     Repaint();
   }
@@ -323,7 +322,7 @@ void TSketchTool::Reset() {
   connectTarget_ = nullptr;
   pointCount_ = 0;
   Root.Tracer().SetHasBase(false);
-  RefreshFlags |= 3;
+  RefreshFlags |= kRefreshAll;
   Changed();
   Repaint();
 }
@@ -342,7 +341,7 @@ void TSketchTool::Cancel() {
   }
   Discard();
   Root.Tracer().SetHasBase(false);
-  RefreshFlags |= 3;
+  RefreshFlags |= kRefreshAll;
   Changed();
   Repaint();
 }
@@ -369,14 +368,10 @@ void TSketchTool::DocumentCleared() {
 void TSketchTool::PaintFeedback() {
   DrawTargetEnd();
   if (!sketch_ || sketch_->NodeCount() < 2) return;
-  const TColourRGB c = SceneDrawSettings().LinesTransforming;
-  glDisable(GL_LINE_STIPPLE);
-  glColor3ub(c.r, c.g, c.b);
-  glBegin(GL_LINE_STRIP);
-  for (const TVertexGL* n : sketch_->Nodes())
-    glVertex3f(n->Position().x, n->Position().y, n->Position().z);
-  glEnd();
-  glEnable(GL_LINE_STIPPLE);
+  std::vector<TV3f> points;
+  points.reserve(sketch_->NodeCount());
+  for (const TVertexGL* n : sketch_->Nodes()) points.push_back(n->Position());
+  DrawPreviewStrip(points, SceneDrawSettings().LinesTransforming);
 }
 
 }  // namespace tessane

@@ -20,7 +20,6 @@ using Root = DocumentFixture;
 
 TEST_F(Root, ConstructionInstallsAndDestructionRemovesTheHooks) {
   EXPECT_EQ(SceneHooks(), root.get());
-  EXPECT_EQ(CurrentRoot(), root.get());
   EXPECT_TRUE(Nodes().Empty());
   EXPECT_EQ(root->RedrawFlags(), 0);
   EXPECT_FALSE(root->Modified());
@@ -28,7 +27,6 @@ TEST_F(Root, ConstructionInstallsAndDestructionRemovesTheHooks) {
   Draw({{0, 0, 0}, {1, 0, 0}});
   root.reset();
   EXPECT_EQ(SceneHooks(), nullptr);
-  EXPECT_EQ(CurrentRoot(), nullptr);
   EXPECT_FALSE(RequestHost(HostRequest::HideList));  // the host callbacks are gone too
 }
 

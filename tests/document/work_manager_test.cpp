@@ -254,8 +254,13 @@ TEST_F(WorkManagerTest, TextTheToolTakesIsNotAShortcutCommand) {
   wm->SetTool(kToolLine);
   wm->Text("x");    // the unit X direction, not the explode command
   wm->Text("1/2");  // a point
-  wm->Text("zz");   // neither: the tool sees it and ignores it
-  EXPECT_EQ(log.events, (std::vector<std::string>{"T:x", "T:1/2", "T:zz"}));
+  wm->Text("??");   // neither: the status bar says so, the tool never sees it
+  EXPECT_EQ(log.events, (std::vector<std::string>{"T:x", "T:1/2"}));
+  EXPECT_EQ(CountMessages(HostMessage::TextRejected), 1u);
+  EXPECT_EQ(HostText(), "??");
+  wm->Text("");  // Enter alone keeps the tool's own meaning
+  EXPECT_EQ(log.events.back(), "T:");
+  EXPECT_EQ(CountMessages(HostMessage::TextRejected), 1u);
   EXPECT_TRUE(executed.empty());
   wm->Text("m");
   EXPECT_EQ(executed, (std::vector<std::string>{"AMove"}));
@@ -265,7 +270,51 @@ TEST_F(WorkManagerTest, TextTheToolTakesIsNotAShortcutCommand) {
   log.events.clear();
   wm->Text("q");
   EXPECT_EQ(CountRequests(HostRequest::ShortcutCommand), 1u);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"T:q"}));
+  EXPECT_TRUE(log.events.empty());  // the host did not take it either
+  EXPECT_EQ(CountMessages(HostMessage::TextRejected), 2u);
+}
+
+// A tool whose handler throws: the fault never reaches the window's event loop. The diagnostic
+// line names the tool, the operation and the dispatch; the window hears of it (it writes the
+// backup); the tool ends and the default tool takes over; the document is as the tool left it,
+// consistent, and the editor goes on.
+TEST_F(WorkManagerTest, AToolThatThrowsEndsAndTheEditorGoesOn) {
+  wm->SetTool(kRectTool);
+  TLineGL* kept = Draw({{0, 0, 0}, {1, 0, 0}});
+  Commit();
+  Tool()->OnCancel = [this] {
+    TCommandScope operation(*root, TLastCommand::ToolOperation);
+    Draw({{0, 1, 0}, {1, 1, 0}});
+    throw std::runtime_error("a fault inside the tool");
+  };
+  wm->Escape();
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0],
+            DiagnosticCode(kRectTool, static_cast<std::uint8_t>(TLastCommand::ToolOperation),
+                           static_cast<std::uint8_t>(TCrashSite::ToolDispatch), 0));
+  EXPECT_EQ(CountMessages(HostMessage::ToolFault), 1u);
+  EXPECT_FALSE(root->Crashed());
+  EXPECT_EQ(wm->ToolId(), kToolSelection);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->Id, kToolSelection);
+  EXPECT_EQ(root->LastCommand(), 0);
+  EXPECT_EQ(Lines().Count(), 2u);
+  ExpectConsistent();
+  // What the tool did before it failed is one undo step of its own.
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(Lines().Count(), 1u);
+  EXPECT_TRUE(Lines().Holds(*kept));
+  // The new tool works: a press reaches it.
+  wm->Press(3, 4, 0, kLeftButton);
+  EXPECT_EQ(log.events.back(), "P3,4");
+
+  // The same fault in the default tool itself: a fresh one takes its place.
+  const int created = log.created;
+  Tool()->OnCancel = [] { throw std::logic_error("again"); };
+  wm->Escape();
+  EXPECT_EQ(log.created, created + 1);
+  EXPECT_EQ(Tool()->Id, kToolSelection);
+  EXPECT_EQ(CountMessages(HostMessage::ToolFault), 2u);
 }
 
 TEST_F(WorkManagerTest, MovesAreCoalescedAndAPressSeesTheLatestOne) {

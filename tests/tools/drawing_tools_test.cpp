@@ -135,9 +135,14 @@ TEST_F(DrawingToolsTest, EnterWithTwoNodesAddsThePointAndTheSegmentMethodStopsAt
 
 TEST_F(DrawingToolsTest, ValueBoxPointsAndDistances) {
   TLineTool& tool = Use<TLineTool>(kToolLine);
-  EXPECT_TRUE(tool.AcceptsText("x"));  // the unit X direction is a point for the tool
-  EXPECT_TRUE(tool.AcceptsText("1000/0"));
-  EXPECT_FALSE(tool.AcceptsText("L"));
+  // Points are numbers; an axis letter is a direction, never a point, so it goes on to the
+  // shortcut lookup ("x" then Enter once placed a point at 1/0/0 mm).
+  for (const char* text : {"x", "X", "y", "z", "x/0", "1/x", "L", "/"})
+    EXPECT_FALSE(tool.TDrawTool::AcceptsText(text)) << text;
+  for (const char* text : {"1000/0", "1/2/3", "-5/2.5", "2000", "1000+500"})
+    EXPECT_TRUE(tool.AcceptsText(text)) << text;
+  Type("x");
+  EXPECT_EQ(tool.PointCount(), 0);
   Type("1000/500");  // millimetres
   Move(3, 0.5f);     // the direction from the base follows the pointer: +X
   Type("2000");      // 2 m along it
