@@ -4,7 +4,9 @@
 #include <QLineEdit>
 
 #include "document/hide_box.h"
+#include "document/host_contract.h"
 #include "document/root.h"
+#include "ui/host_router.h"
 
 namespace tessane {
 
@@ -23,6 +25,10 @@ TViewRecordCombo::TViewRecordCombo(TRootGL& root, QWidget* parent)
   connect(lineEdit(), &QLineEdit::returnPressed, this, &TViewRecordCombo::Entered);
   connect(this, &QComboBox::activated, this, &TViewRecordCombo::Chosen);
   Reload();
+}
+
+void TViewRecordCombo::AnswerHostCodes(THostRouter& router) {
+  router.On(HostMessage::ViewRecordLoaded, [this] { Reload(); });
 }
 
 void TViewRecordCombo::ShowState() {
@@ -67,6 +73,37 @@ THideCombo::THideCombo(TRootGL& root, QWidget* parent) : QComboBox(parent), root
   setToolTip(QStringLiteral("隐藏列表"));
   setMinimumContentsLength(8);
   UpdateTitle();
+}
+
+void THideCombo::AnswerHostCodes(THostRouter& router) {
+  // The document keeps the list; the box follows it.
+  router.AnswerEach(
+      {HostRequest::VisibilityChanged, HostRequest::HideListLeave, HostRequest::HideListReturn},
+      [this](HostRequest code, HostArgument) {
+        ListChanged();
+        return code == HostRequest::VisibilityChanged;
+      });
+  router.OnEach({HostMessage::ClearHideList, HostMessage::HideListLoaded},
+                [this](HostMessage) { ListChanged(); });
+  // A caller asking for the list gets the hidden objects.
+  router.Answer(HostRequest::HideList, [this](HostArgument argument) {
+    auto* const out = std::get_if<std::vector<TPickAbleObject*>*>(&argument);
+    if (out == nullptr || *out == nullptr) return false;
+    (*out)->clear();
+    for (TPickAbleObject* object : root_.HideList().Slots())
+      if (object != nullptr) (*out)->push_back(object);
+    return !(*out)->empty();
+  });
+}
+
+void THideCombo::ListChanged() {
+  reorganise_ = true;
+  UpdateTitle();
+}
+
+void THideCombo::AfterPaint() {
+  if (reorganise_) Reorganise();
+  reorganise_ = false;
 }
 
 void THideCombo::UpdateTitle() {
