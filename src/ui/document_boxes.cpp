@@ -11,6 +11,9 @@
 namespace tessane {
 
 namespace {
+// Characters the boxes are wide enough for.
+constexpr int kBoxChars = 8;
+
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -20,7 +23,7 @@ TViewRecordCombo::TViewRecordCombo(TRootGL& root, QWidget* parent)
     : QComboBox(parent), root_(root), box_(root.ViewRecords(), root.Camera()) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
-  setMinimumContentsLength(8);
+  setMinimumContentsLength(kBoxChars);
   setToolTip(QStringLiteral("视图记录"));
   connect(lineEdit(), &QLineEdit::returnPressed, this, &TViewRecordCombo::Entered);
   connect(this, &QComboBox::activated, this, &TViewRecordCombo::Chosen);
@@ -71,7 +74,7 @@ void TViewRecordCombo::Reload() {
 
 THideCombo::THideCombo(TRootGL& root, QWidget* parent) : QComboBox(parent), root_(root) {
   setToolTip(QStringLiteral("隐藏列表"));
-  setMinimumContentsLength(8);
+  setMinimumContentsLength(kBoxChars);
   UpdateTitle();
 }
 

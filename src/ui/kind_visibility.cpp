@@ -29,16 +29,9 @@ constexpr TKindHold kHolds[] = {
 }  // namespace
 
 TbaseColl& TKindVisibility::Collection(std::size_t kind) {
-  switch (kind) {
-    case 0:
-      return root_.Nodes();
-    case 1:
-      return root_.Lines();
-    case 2:
-      return root_.Meshes();
-    default:
-      return root_.Solids();
-  }
+  TbaseColl* const collections[kHideKindCount] = {&root_.Nodes(), &root_.Lines(), &root_.Meshes(),
+                                                  &root_.Solids()};
+  return *collections[kind];
 }
 
 void TKindVisibility::HandleCommands() {

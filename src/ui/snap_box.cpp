@@ -4,21 +4,25 @@
 #include <QMenu>
 
 #include "document/root.h"
+#include "input/snapping.h"
 #include "ui/window_actions.h"
 
 namespace tessane {
 
 namespace {
 
-// The box's items: the seven snap kinds, a separator, tracking; each a byte of the settings.
+// The box's items: the seven snap kinds, a separator, tracking; each switches a byte of the
+// settings' snap switches (the kind's, and after the kinds the tracking switch).
 constexpr int kSeparator = -1;
+constexpr int kTrackingSwitch = kSnapKinds;
 struct TSnapItem {
   const char* Caption;
   int Byte;  // index into TAppOptions::Snap
 };
-constexpr TSnapItem kSnapItems[] = {{"节点", 0}, {"中点", 1},           {"交点", 2},
-                                    {"线上", 3}, {"面上", 4},           {"圆心", 5},
-                                    {"垂足", 6}, {nullptr, kSeparator}, {"追踪", 7}};
+constexpr TSnapItem kSnapItems[] = {
+    {"节点", skNode},   {"中点", skMidpoint},  {"交点", skIntersect},
+    {"线上", skOnLine}, {"面上", skOnFace},    {"圆心", skCentre},
+    {"垂足", skFoot},   {nullptr, kSeparator}, {"追踪", kTrackingSwitch}};
 
 }  // namespace
 

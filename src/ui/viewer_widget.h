@@ -3,8 +3,8 @@
 //
 // A paint calls the paint hook the window set: a fast paint when the document has only asked for a
 // redraw of its overlays, a full one otherwise, with the before and after steps around a full
-// paint. Leaving the view resets pending input (message 68); a dropped file goes to the main
-// window (message 88 with the name in HostText).
+// paint. Leaving the view resets pending input (message ResetInput); a dropped file goes to the
+// main window (message FileDropped with the name in HostText).
 #pragma once
 
 #include <QColor>
