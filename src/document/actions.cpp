@@ -6,80 +6,92 @@ namespace tessane {
 
 namespace {
 
-// Auto-weld has a code of its own: "WA" belongs to the walk-through, listed before it.
+using C = TCommandId;
+using R = TEnableRule;
+using W = TDuringWalk;
+
+// In list order. A feature that arrives replaces NotBuilt by its rule. Auto-weld has a code of its
+// own: "WA" belongs to the walk-through, listed before it.
 constexpr std::array<TActionInfo, kActionCount> kActions{{
-    {"Aorthogonal", "平行投影", 1280, "", ""},
-    {"Aperspective", "透视投影", 1280, "", ""},
-    {"Aextendshow", "全部显示", 1280, "", "VA"},
-    {"Aareazoom", "区域放大", 1295, "", "VE"},
-    {"Azoom", "实时缩放", 3341, "", "VT"},
-    {"Apan", "平移视图", 1294, "", "VP"},
-    {"Aupdown", "推拉视点", 1292, "", "VM"},
-    {"Arotaview", "旋转视图", 1291, "", "VC"},
-    {"Aorbit", "三维环绕", 1290, "", "VO"},
-    {"Aalignview", "对齐视图", 0, "", "VS"},
-    {"AResetview", "复位视图", 1280, "", "VR"},
-    {"AWander", "漫游", 3871, "", "WA"},
-    {"Atopview", "俯视", 1280, "", "DT"},
-    {"Abottomview", "仰视", 1280, "", "DB"},
-    {"Afrontview", "前视", 1280, "", "DF"},
-    {"Abackview", "后视", 1280, "", "DK"},
-    {"Aleftview", "左视", 1280, "", "DL"},
-    {"Arightview", "右视", 1280, "", "DR"},
-    {"ASnap", "捕捉", 256, "F3", ""},
-    {"Aorth", "正交", 256, "F8", ""},
-    {"AOpen", "打开", 1280, "Ctrl+O", ""},
-    {"ASave", "保存", 0, "Ctrl+S", ""},
-    {"ACut", "剪切", 0, "", "CU"},
-    {"ACopy", "复制", 0, "", "CO"},
-    {"APaste", "粘贴", 277, "", "PA"},
-    {"AUndo", "撤销", 0, "Ctrl+Z", ""},
-    {"ARedo", "重做", 0, "Ctrl+Y", ""},
-    {"ASelection", "选择", 793, "", ""},
-    {"ADelete", "删除", 0, "Del", ""},
-    {"ADrawLine", "线", 257, "", "L"},
-    {"ADrawRect", "矩形", 259, "", "R"},
-    {"ADrawCircle", "圆", 258, "", "C"},
-    {"ASketch", "手绘", 272, "", "S"},
-    {"AMove", "移动", 273, "", "M"},
-    {"ARotate", "旋转", 274, "", "RO"},
-    {"Ascale", "缩放", 275, "", "SC"},
-    {"AMirror", "镜像", 283, "", "MI"},
-    {"ABevel", "倒角", 280, "", "FI"},
-    {"ATrim", "修剪", 264, "", "TR"},
-    {"AExtend", "延伸", 265, "", "EX"},
-    {"ADefine", "插入", 260, "", "I"},
-    {"ABreakL", "打断", 0, "", "BR"},
-    {"ABreakP", "打散", 0, "", "BU"},
-    {"AWeld", "焊接选择", 0, "", "WS"},
-    {"AWeldAuto", "自动焊接", 256, "", "AW"},
-    {"ACoplanar", "共面", 0, "", "CP"},
-    {"AOutLine", "扩边", 279, "", "O"},
-    {"ABool", "集合运算", 261, "", "BO"},
-    {"AExplord", "分解", 0, "", "X"},
-    {"AMeasure", "查询", 263, "", "DI"},
-    {"AMakeFirst", "首节点", 0, "", "MF"},
-    {"AReverse", "反转线条", 0, "", "RL"},
-    {"Acolor", "着色", 284, "", "CL"},
-    {"ARegion", "面域", 0, "", "F"},
-    {"ARegionMulti", "嵌套面域", 0, "", "FF"},
-    {"ALoft", "导边", 276, "", "LF"},
-    {"AExtrude", "拉伸", 262, "", "E"},
-    {"ASmooth", "光滑", 0, "", "SM"},
-    {"AEditMesh", "修补", 278, "", "TE"},
-    {"AColorV", "顶点着色", 282, "", "V"},
-    {"ATexture", "贴图", 285, "", "T"},
-    {"APerfab", "图例", 0, "", "LE"},
-    {"AModel", "块模型", 286, "", "B"},
-    {"ATrans", "平面图三维化", 0, "", "3D"},
-    {"AHidePoints", "隐藏点", 256, "", ""},
-    {"AHideLines", "隐藏线", 256, "", ""},
-    {"AHideMeshs", "隐藏面", 256, "", ""},
-    {"AHideSolids", "隐藏组合", 256, "", ""},
-    {"AHideSel", "隐藏选择", 0, "", ""},
-    {"AHideUnSel", "隐藏其余", 0, "", ""},
-    {"AHideShow", "全部可见", 0, "", ""},
+    {C::Orthogonal, "Aorthogonal", "平行投影", kToolNone, R::Always, "", ""},
+    {C::Perspective, "Aperspective", "透视投影", kToolNone, R::Always, "", ""},
+    {C::ExtendShow, "Aextendshow", "全部显示", kToolNone, R::Always, "", "VA"},
+    {C::AreaZoom, "Aareazoom", "区域放大", kToolAreaZoom, R::NotBuilt, "", "VE"},
+    {C::Zoom, "Azoom", "实时缩放", kToolZoom, R::Always, "", "VT"},
+    {C::Pan, "Apan", "平移视图", kToolPan, R::Always, "", "VP"},
+    {C::UpDown, "Aupdown", "推拉视点", kToolDolly, R::Always, "", "VM"},
+    {C::RotateView, "Arotaview", "旋转视图", kToolLookAround, R::Always, "", "VC"},
+    {C::Orbit, "Aorbit", "三维环绕", kToolOrbit, R::Always, "", "VO"},
+    {C::AlignView, "Aalignview", "对齐视图", kToolNone, R::NotBuilt, "", "VS"},
+    {C::ResetView, "AResetview", "复位视图", kToolNone, R::Always, "", "VR"},
+    {C::Wander, "AWander", "漫游", kToolWalk, R::NotBuilt, "", "WA", W::Enabled},
+    {C::TopView, "Atopview", "俯视", kToolNone, R::OtherView, "", "DT"},
+    {C::BottomView, "Abottomview", "仰视", kToolNone, R::OtherView, "", "DB"},
+    {C::FrontView, "Afrontview", "前视", kToolNone, R::OtherView, "", "DF"},
+    {C::BackView, "Abackview", "后视", kToolNone, R::OtherView, "", "DK"},
+    {C::LeftView, "Aleftview", "左视", kToolNone, R::OtherView, "", "DL"},
+    {C::RightView, "Arightview", "右视", kToolNone, R::OtherView, "", "DR"},
+    {C::Snap, "ASnap", "捕捉", kToolNone, R::Always, "F3", ""},
+    {C::Orth, "Aorth", "正交", kToolNone, R::Always, "F8", ""},
+    {C::Open, "AOpen", "打开", kToolNone, R::Always, "Ctrl+O", ""},
+    {C::Save, "ASave", "保存", kToolNone, R::Modified, "Ctrl+S", ""},
+    {C::Cut, "ACut", "剪切", kToolNone, R::NotBuilt, "", "CU"},
+    {C::Copy, "ACopy", "复制", kToolNone, R::NotBuilt, "", "CO"},
+    {C::Paste, "APaste", "粘贴", kToolPaste, R::NotBuilt, "", "PA"},
+    {C::Undo, "AUndo", "撤销", kToolNone, R::CanUndo, "Ctrl+Z", ""},
+    {C::Redo, "ARedo", "重做", kToolNone, R::CanRedo, "Ctrl+Y", ""},
+    {C::Selection, "ASelection", "选择", kToolSelection, R::Always, "", "", W::Enabled},
+    {C::Delete, "ADelete", "删除", kToolNone, R::Selection, "Del", ""},
+    {C::DrawLine, "ADrawLine", "线", kToolLine, R::Always, "", "L"},
+    {C::DrawRect, "ADrawRect", "矩形", kToolRect, R::NotBuilt, "", "R"},
+    {C::DrawCircle, "ADrawCircle", "圆", kToolCircle, R::NotBuilt, "", "C"},
+    {C::Sketch, "ASketch", "手绘", kToolSketch, R::Always, "", "S"},
+    {C::Move, "AMove", "移动", kToolMove, R::NotBuilt, "", "M"},
+    {C::Rotate, "ARotate", "旋转", kToolRotate, R::NotBuilt, "", "RO"},
+    {C::Scale, "Ascale", "缩放", kToolScale, R::NotBuilt, "", "SC"},
+    {C::Mirror, "AMirror", "镜像", kToolMirror, R::NotBuilt, "", "MI"},
+    {C::Bevel, "ABevel", "倒角", kToolBevel, R::NotBuilt, "", "FI"},
+    {C::Trim, "ATrim", "修剪", kToolTrim, R::NotBuilt, "", "TR"},
+    {C::Extend, "AExtend", "延伸", kToolExtend, R::NotBuilt, "", "EX"},
+    {C::Define, "ADefine", "插入", kToolInsertNodes, R::NotBuilt, "", "I"},
+    {C::BreakLine, "ABreakL", "打断", kToolNone, R::NotBuilt, "", "BR"},
+    {C::SplitNode, "ABreakP", "打散", kToolNone, R::NotBuilt, "", "BU"},
+    {C::Weld, "AWeld", "焊接选择", kToolNone, R::NotBuilt, "", "WS"},
+    {C::WeldAuto, "AWeldAuto", "自动焊接", kToolNone, R::NotBuilt, "", "AW"},
+    {C::Coplanar, "ACoplanar", "共面", kToolNone, R::NotBuilt, "", "CP"},
+    {C::OutLine, "AOutLine", "扩边", kToolOffset, R::NotBuilt, "", "O"},
+    {C::Bool, "ABool", "集合运算", kToolBoolean, R::NotBuilt, "", "BO"},
+    {C::Explode, "AExplord", "分解", kToolNone, R::NotBuilt, "", "X"},
+    {C::Measure, "AMeasure", "查询", kToolMeasure, R::NotBuilt, "", "DI"},
+    {C::MakeFirst, "AMakeFirst", "首节点", kToolNone, R::NotBuilt, "", "MF"},
+    {C::Reverse, "AReverse", "反转线条", kToolNone, R::NotBuilt, "", "RL"},
+    {C::PaintColour, "Acolor", "着色", kToolPaintColour, R::NotBuilt, "", "CL"},
+    {C::Region, "ARegion", "面域", kToolNone, R::NotBuilt, "", "F"},
+    {C::RegionMulti, "ARegionMulti", "嵌套面域", kToolNone, R::NotBuilt, "", "FF"},
+    {C::Loft, "ALoft", "导边", kToolSweep, R::NotBuilt, "", "LF"},
+    {C::Extrude, "AExtrude", "拉伸", kToolExtrude, R::NotBuilt, "", "E"},
+    {C::Smooth, "ASmooth", "光滑", kToolNone, R::NotBuilt, "", "SM"},
+    {C::EditMesh, "AEditMesh", "修补", kToolPatch, R::NotBuilt, "", "TE"},
+    {C::VertexColour, "AColorV", "顶点着色", kToolVertexColour, R::NotBuilt, "", "V"},
+    {C::Texture, "ATexture", "贴图", kToolTexture, R::NotBuilt, "", "T"},
+    {C::Legend, "APerfab", "图例", kToolNone, R::NotBuilt, "", "LE"},
+    {C::Model, "AModel", "块模型", kToolModel, R::NotBuilt, "", "B"},
+    {C::PlanTo3D, "ATrans", "平面图三维化", kToolNone, R::NotBuilt, "", "3D"},
+    {C::HidePoints, "AHidePoints", "隐藏点", kToolNone, R::KindNotHeld, "", ""},
+    {C::HideLines, "AHideLines", "隐藏线", kToolNone, R::KindNotHeld, "", ""},
+    {C::HideMeshes, "AHideMeshs", "隐藏面", kToolNone, R::KindNotHeld, "", ""},
+    {C::HideSolids, "AHideSolids", "隐藏组合", kToolNone, R::KindNotHeld, "", ""},
+    {C::HideSelected, "AHideSel", "隐藏选择", kToolNone, R::NotBuilt, "", ""},
+    {C::HideRest, "AHideUnSel", "隐藏其余", kToolNone, R::NotBuilt, "", ""},
+    {C::ShowAllHidden, "AHideShow", "全部可见", kToolNone, R::NotBuilt, "", ""},
 }};
+
+constexpr bool CommandsInListOrder() {
+  for (std::size_t i = 0; i < kActions.size(); ++i)
+    if (IndexOf(kActions[i].Command) != i) return false;
+  return true;
+}
+static_assert(CommandsInListOrder(), "a command id is the index of its action");
 
 constexpr std::array<TToolInfo, kLastToolId + 1> kTools{{
     {"", TViewCursor::Default},
@@ -139,6 +151,8 @@ std::string UpperAscii(std::string_view s) {
 
 std::span<const TActionInfo, kActionCount> Actions() { return kActions; }
 
+const TActionInfo& ActionOf(TCommandId command) { return kActions[IndexOf(command)]; }
+
 std::optional<std::size_t> ActionIndex(std::string_view name) {
   for (std::size_t i = 0; i < kActions.size(); ++i)
     if (kActions[i].Name == name) return i;
@@ -156,6 +170,44 @@ std::optional<std::size_t> ActionOfTool(std::uint8_t toolId) {
   for (std::size_t i = 0; i < kActions.size(); ++i)
     if (kActions[i].ToolId() == toolId) return i;
   return std::nullopt;
+}
+
+std::optional<std::size_t> HideKindOf(TCommandId command) {
+  switch (command) {
+    case C::HidePoints:
+      return 0;
+    case C::HideLines:
+      return 1;
+    case C::HideMeshes:
+      return 2;
+    case C::HideSolids:
+      return 3;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool ActionEnabled(const TActionInfo& action, const TActionState& state) {
+  if (action.Rule == R::NotBuilt) return false;
+  if (state.Walking) return action.EnabledWalking();
+  switch (action.Rule) {
+    case R::Modified:
+      return state.Modified;
+    case R::CanUndo:
+      return state.CanUndo;
+    case R::CanRedo:
+      return state.CanRedo;
+    case R::Selection:
+      return state.Selected;
+    case R::OtherView:
+      return state.CurrentView != action.Command;
+    case R::KindNotHeld: {
+      const std::optional<std::size_t> kind = HideKindOf(action.Command);
+      return !kind || !state.KindHeld[*kind];
+    }
+    default:
+      return true;
+  }
 }
 
 std::string_view ViewCursorName(TViewCursor cursor) {

@@ -1,9 +1,10 @@
-// The main window's actions as data: identifier, caption, Tag (tool id and enabling bits),
-// keyboard shortcut and default shortcut command; the tool ids with their classes and view
-// cursors; and the shortcut commands typed into the value box.
+// The main window's actions as data: command id, identifier, caption, the tool the action selects,
+// its enabling rule, keyboard shortcut and default shortcut command; the tool ids with their
+// classes and view cursors; and the shortcut commands typed into the value box.
 //
-// The window builds its menus, toolbars and action objects from this table; the work manager
-// looks shortcut commands up here and asks the window to run the action it found.
+// The window builds its menus, toolbars and action objects from this table and dispatches an
+// executed action by its command id; the work manager looks shortcut commands up here and asks
+// the window to run the action it found.
 #pragma once
 
 #include <array>
@@ -19,46 +20,39 @@ namespace tessane {
 
 class TIniFile;
 
-// Bits of an action's Tag above the tool id.
-inline constexpr std::uint16_t kTagEnabledNormally = 0x0100;  // enabled when a walk-through ends
-inline constexpr std::uint16_t kTagEnabledWalking = 0x0200;   // enabled during a walk-through
-
-struct TActionInfo {
-  std::string_view Name;     // "ADrawLine"
-  std::string_view Caption;  // "线": menus, button hints, property-bar title, run.ini key
-  std::uint16_t Tag = 0;
-  std::string_view Key;   // keyboard shortcut as text ("Ctrl+O", "F3", "Del"); empty for none
-  std::string_view Code;  // default shortcut command; empty for none
-
-  // The tool the action selects; 0 when it runs a command instead.
-  std::uint8_t ToolId() const { return static_cast<std::uint8_t>(Tag & 0xFF); }
-  bool EnabledNormally() const { return (Tag & kTagEnabledNormally) != 0; }
-  bool EnabledWalking() const { return (Tag & kTagEnabledWalking) != 0; }
-};
-
-inline constexpr std::size_t kActionCount = 71;
-
-// All actions in list order.
-std::span<const TActionInfo, kActionCount> Actions();
-// The index of the action with that identifier (exact spelling); none when there is none.
-std::optional<std::size_t> ActionIndex(std::string_view name);
-// The index of the action whose caption is exactly that text.
-std::optional<std::size_t> ActionByCaption(std::string_view caption);
-// The first action that selects the tool id.
-std::optional<std::size_t> ActionOfTool(std::uint8_t toolId);
-
 // ---- tool ids ----
 
 inline constexpr std::uint8_t kToolNone = 0;
 inline constexpr std::uint8_t kToolLine = 1;
+inline constexpr std::uint8_t kToolCircle = 2;
+inline constexpr std::uint8_t kToolRect = 3;
+inline constexpr std::uint8_t kToolInsertNodes = 4;
+inline constexpr std::uint8_t kToolBoolean = 5;
+inline constexpr std::uint8_t kToolExtrude = 6;
+inline constexpr std::uint8_t kToolMeasure = 7;
+inline constexpr std::uint8_t kToolTrim = 8;
+inline constexpr std::uint8_t kToolExtend = 9;
 inline constexpr std::uint8_t kToolOrbit = 10;
 inline constexpr std::uint8_t kToolLookAround = 11;
 inline constexpr std::uint8_t kToolDolly = 12;
 inline constexpr std::uint8_t kToolZoom = 13;
 inline constexpr std::uint8_t kToolPan = 14;
 inline constexpr std::uint8_t kToolAreaZoom = 15;
+inline constexpr std::uint8_t kToolSketch = 16;
+inline constexpr std::uint8_t kToolMove = 17;
+inline constexpr std::uint8_t kToolRotate = 18;
+inline constexpr std::uint8_t kToolScale = 19;
+inline constexpr std::uint8_t kToolSweep = 20;
 inline constexpr std::uint8_t kToolPaste = 21;
+inline constexpr std::uint8_t kToolPatch = 22;
+inline constexpr std::uint8_t kToolOffset = 23;
+inline constexpr std::uint8_t kToolBevel = 24;
 inline constexpr std::uint8_t kToolSelection = 25;
+inline constexpr std::uint8_t kToolVertexColour = 26;
+inline constexpr std::uint8_t kToolMirror = 27;
+inline constexpr std::uint8_t kToolPaintColour = 28;
+inline constexpr std::uint8_t kToolTexture = 29;
+inline constexpr std::uint8_t kToolModel = 30;
 inline constexpr std::uint8_t kToolWalk = 31;
 inline constexpr std::uint8_t kLastToolId = 31;
 
@@ -91,6 +85,150 @@ struct TToolInfo {
 };
 // The class and view cursor of a tool id; ids beyond 31 are the empty tool.
 const TToolInfo& ToolInfo(std::uint8_t id);
+
+// ---- actions ----
+
+// One command id per action, in the order of the action table (the value is the action's index).
+enum class TCommandId : std::uint8_t {
+  Orthogonal,
+  Perspective,
+  ExtendShow,
+  AreaZoom,
+  Zoom,
+  Pan,
+  UpDown,
+  RotateView,
+  Orbit,
+  AlignView,
+  ResetView,
+  Wander,
+  TopView,
+  BottomView,
+  FrontView,
+  BackView,
+  LeftView,
+  RightView,
+  Snap,
+  Orth,
+  Open,
+  Save,
+  Cut,
+  Copy,
+  Paste,
+  Undo,
+  Redo,
+  Selection,
+  Delete,
+  DrawLine,
+  DrawRect,
+  DrawCircle,
+  Sketch,
+  Move,
+  Rotate,
+  Scale,
+  Mirror,
+  Bevel,
+  Trim,
+  Extend,
+  Define,
+  BreakLine,
+  SplitNode,
+  Weld,
+  WeldAuto,
+  Coplanar,
+  OutLine,
+  Bool,
+  Explode,
+  Measure,
+  MakeFirst,
+  Reverse,
+  PaintColour,
+  Region,
+  RegionMulti,
+  Loft,
+  Extrude,
+  Smooth,
+  EditMesh,
+  VertexColour,
+  Texture,
+  Legend,
+  Model,
+  PlanTo3D,
+  HidePoints,
+  HideLines,
+  HideMeshes,
+  HideSolids,
+  HideSelected,
+  HideRest,
+  ShowAllHidden,
+};
+
+inline constexpr std::size_t kActionCount = 71;
+
+// When an action is enabled outside a walk-through.
+enum class TEnableRule : std::uint8_t {
+  Always,
+  NotBuilt,     // its feature does not exist yet: disabled
+  Modified,     // the document is modified (Save)
+  CanUndo,      // the undo manager has a step to undo
+  CanRedo,      // ... and to redo
+  Selection,    // the selection is not empty
+  OtherView,    // a standard view other than the one shown
+  KindNotHeld,  // hiding a kind: not while the current tool holds that kind shown
+};
+
+// Whether the action stays enabled while a walk-through runs (every other action is disabled
+// then).
+enum class TDuringWalk : std::uint8_t { Disabled, Enabled };
+
+struct TActionInfo {
+  TCommandId Command;
+  std::string_view Name;          // "ADrawLine"
+  std::string_view Caption;       // "线": menus, button hints, property-bar title, run.ini key
+  std::uint8_t Tool = kToolNone;  // the tool the action selects; kToolNone: it runs a command
+  TEnableRule Rule = TEnableRule::Always;
+  std::string_view Key;   // keyboard shortcut as text ("Ctrl+O", "F3", "Del"); empty for none
+  std::string_view Code;  // default shortcut command; empty for none
+  TDuringWalk Walk = TDuringWalk::Disabled;
+
+  std::uint8_t ToolId() const { return Tool; }
+  bool EnabledWalking() const { return Walk == TDuringWalk::Enabled; }
+};
+
+// All actions in list order.
+std::span<const TActionInfo, kActionCount> Actions();
+// The action of a command id.
+const TActionInfo& ActionOf(TCommandId command);
+constexpr std::size_t IndexOf(TCommandId command) { return static_cast<std::size_t>(command); }
+// The index of the action with that identifier (exact spelling); none when there is none.
+std::optional<std::size_t> ActionIndex(std::string_view name);
+// The index of the action whose caption is exactly that text.
+std::optional<std::size_t> ActionByCaption(std::string_view caption);
+// The first action that selects the tool id.
+std::optional<std::size_t> ActionOfTool(std::uint8_t toolId);
+
+// The kinds the hide-by-kind actions switch, in the order of their actions (nodes, lines, meshes,
+// composites).
+inline constexpr std::size_t kHideKindCount = 4;
+// The kind a hide-by-kind command switches (0 nodes ... 3 composites); none for other commands.
+std::optional<std::size_t> HideKindOf(TCommandId command);
+
+// What the enabling rules look at.
+struct TActionState {
+  bool Walking = false;
+  bool Modified = false;
+  bool CanUndo = false;
+  bool CanRedo = false;
+  bool Selected = false;  // the selection is not empty
+  // The standard view shown (its view command); none when the view is not a standard one.
+  std::optional<TCommandId> CurrentView;
+  // Kinds a tool holds shown while it lives (HideKindOf order).
+  std::array<bool, kHideKindCount> KindHeld{};
+};
+
+// Whether the action is enabled in that state: a feature not built is never enabled; during a
+// walk-through only the actions marked for it are; otherwise the action's rule decides.
+bool ActionEnabled(const TActionInfo& action, const TActionState& state);
 
 // ---- shortcut commands ----
 

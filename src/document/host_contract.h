@@ -115,8 +115,8 @@ enum class HostMessage : std::uint8_t {
   RefreshModelTool = 63,
   PopupPosition = 64,  // x, y out
   ViewOrigin = 65,     // x, y out
-  RenderFast = 66,
-  RenderFull = 67,
+  RenderFast = 66,     // not sent: the view calls the document's paints through its paint hook
+  RenderFull = 67,     // the same
   ResetInput = 68,
   Collections = 69,      // x, y, z, w = the four collections
   CollectionShown = 70,  // the collection in x was shown or hidden

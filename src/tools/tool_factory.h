@@ -9,8 +9,6 @@
 
 namespace tessane {
 
-inline constexpr std::uint8_t kToolSketch = 16;
-
 std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id);
 // Lets the document make its tools through MakeTool.
 void InstallToolFactory(TRootGL& root);

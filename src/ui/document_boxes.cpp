@@ -4,11 +4,16 @@
 #include <QLineEdit>
 
 #include "document/hide_box.h"
+#include "document/host_contract.h"
 #include "document/root.h"
+#include "ui/host_router.h"
 
 namespace tessane {
 
 namespace {
+// Characters the boxes are wide enough for.
+constexpr int kBoxChars = 8;
+
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -18,11 +23,15 @@ TViewRecordCombo::TViewRecordCombo(TRootGL& root, QWidget* parent)
     : QComboBox(parent), root_(root), box_(root.ViewRecords(), root.Camera()) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
-  setMinimumContentsLength(8);
+  setMinimumContentsLength(kBoxChars);
   setToolTip(QStringLiteral("视图记录"));
   connect(lineEdit(), &QLineEdit::returnPressed, this, &TViewRecordCombo::Entered);
   connect(this, &QComboBox::activated, this, &TViewRecordCombo::Chosen);
   Reload();
+}
+
+void TViewRecordCombo::AnswerHostCodes(THostRouter& router) {
+  router.On(HostMessage::ViewRecordLoaded, [this] { Reload(); });
 }
 
 void TViewRecordCombo::ShowState() {
@@ -65,8 +74,39 @@ void TViewRecordCombo::Reload() {
 
 THideCombo::THideCombo(TRootGL& root, QWidget* parent) : QComboBox(parent), root_(root) {
   setToolTip(QStringLiteral("隐藏列表"));
-  setMinimumContentsLength(8);
+  setMinimumContentsLength(kBoxChars);
   UpdateTitle();
+}
+
+void THideCombo::AnswerHostCodes(THostRouter& router) {
+  // The document keeps the list; the box follows it.
+  router.AnswerEach(
+      {HostRequest::VisibilityChanged, HostRequest::HideListLeave, HostRequest::HideListReturn},
+      [this](HostRequest code, HostArgument) {
+        ListChanged();
+        return code == HostRequest::VisibilityChanged;
+      });
+  router.OnEach({HostMessage::ClearHideList, HostMessage::HideListLoaded},
+                [this](HostMessage) { ListChanged(); });
+  // A caller asking for the list gets the hidden objects.
+  router.Answer(HostRequest::HideList, [this](HostArgument argument) {
+    auto* const out = std::get_if<std::vector<TPickAbleObject*>*>(&argument);
+    if (out == nullptr || *out == nullptr) return false;
+    (*out)->clear();
+    for (TPickAbleObject* object : root_.HideList().Slots())
+      if (object != nullptr) (*out)->push_back(object);
+    return !(*out)->empty();
+  });
+}
+
+void THideCombo::ListChanged() {
+  reorganise_ = true;
+  UpdateTitle();
+}
+
+void THideCombo::AfterPaint() {
+  if (reorganise_) Reorganise();
+  reorganise_ = false;
 }
 
 void THideCombo::UpdateTitle() {

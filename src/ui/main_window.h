@@ -1,35 +1,43 @@
-// The editor's main window: the document, its OpenGL view, the work manager that routes input to
-// the current tool, the menus and tool bars built from the action table, the property bar with the
-// value box, run.ini, the file commands and the window's side of the host contract.
+// The editor's main window: it makes the document, its OpenGL view and the work manager that
+// routes input to the current tool, then the window's parts, and wires them together: which part
+// answers which host codes (through the host router), which part runs which command of the
+// action table, and how the parts follow each other. run.ini is read at start and written at the
+// end when a setting changed.
 #pragma once
 
 #include <QMainWindow>
-#include <array>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "document/actions.h"
-#include "document/host_contract.h"
 #include "document/settings.h"
+#include "ui/command_bars.h"
+#include "ui/host_router.h"
+#include "ui/interface_font.h"
 
 class QAction;
 class QApplication;
-class QLabel;
-class QMenu;
-class QProgressBar;
-class QToolBar;
-class QToolButton;
 
 namespace tessane {
 
+class TCrashHandler;
+class TEditCommands;
+class TFileCommands;
 class THideCombo;
+class TKindVisibility;
 class TOptionBar;
-class TOptionBarWidget;
+class TProgressIndicator;
 class TRootGL;
+class TSnapBox;
 class TSubmitEdit;
+class TViewCommands;
+class TViewInput;
+class TViewPainter;
 class TViewRecordCombo;
 class TViewerGL;
+class TWindowActions;
+class TWindowStatusBar;
 class TWorkManager;
 
 class TForm1 : public QMainWindow {
@@ -43,24 +51,26 @@ class TForm1 : public QMainWindow {
   TViewerGL* Viewer() const { return viewer_; }
   TRootGL& Root() { return *root_; }
   TWorkManager& Work() { return *work_; }
-  TOptionBar& OptionBar() { return *optionBar_; }
-  TSubmitEdit* ValueBox() const { return valueBox_; }
-  const std::string& CurrentFile() const { return currentFile_; }
+  TOptionBar& OptionBar();
+  TSubmitEdit* ValueBox() const;
+  TWindowStatusBar& StatusBar() { return *status_; }
+  TWindowActions& Actions() { return *actions_; }
+  TCrashHandler& Crashes() { return *crash_; }
+  const THostRouter& Router() const { return router_; }
+  const std::string& CurrentFile() const;
   // The action object of an entry of the action table.
+  QAction* Action(TCommandId command) const;
   QAction* Action(std::string_view name) const;
 
-  // Chooses a CJK interface font so that the Chinese texts never show empty boxes.
-  static void ApplyInterfaceFont(QApplication& app);
+  static void ApplyInterfaceFont(QApplication& app) { tessane::ApplyInterfaceFont(app); }
 
-  // File commands. Each answers whether it went through; a refused file shows "无效的文件!".
+  // The file commands (TFileCommands).
   bool NewDocument(bool ask = true);
   bool OpenDocument();
   bool OpenProject(const QString& fileName);
   bool SaveDocument();
   bool SaveDocumentAs();
   bool MergeDocument();
-  // The save question when the document is modified: false when the user cancels, or answers
-  // Yes and the save does not happen (cancelled dialog or failed write): the caller stops.
   bool AskToSave();
 
  protected:
@@ -68,54 +78,34 @@ class TForm1 : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void CreateActions();
-  void CreateMenus();
-  void CreateToolBars();
-  void CreatePropertyBar();
-  QToolButton* MakeSnapBox(QWidget* parent);
-  void RunAction(std::size_t index);
-  void ToolActionTriggered(std::size_t index);
-  void StandardView(void (*go)(TRootGL&));
   void ApplySettings();
+  // New or Open: the boxes, the projection and the actions start again with the selection tool.
   void DocumentReplaced();
-  void UpdateCaption();
-  bool WriteProject(const QString& fileName);
-  QString AskSaveFileName(const QString& title);
-  QString DialogFolder() const;
-  void CrashExit();
-  // Runs `work` with the view's GL context current (the camera reads depth).
-  void WithContext(const std::function<void()>& work);
 
-  bool HandleRequest(HostRequest code, HostArgument argument);
-  void HandleMessage(HostMessage code);
-  void BeforePaint();
-  void AfterPaint();
-
-  std::unique_ptr<TRootGL> root_;
-  std::unique_ptr<TWorkManager> work_;
-  std::unique_ptr<TOptionBar> optionBar_;
-  TViewerGL* viewer_ = nullptr;
-  TOptionBarWidget* optionBarWidget_ = nullptr;
-  TSubmitEdit* valueBox_ = nullptr;
-  QLabel* prompt_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  std::string currentFile_;
-  bool noteLoaded_ = true;
+  THostRouter router_;
   std::string settingsFile_;
   TRunSettings settings_;
   bool settingsChanged_ = false;
-  bool crashing_ = false;
 
-  std::array<QAction*, kActionCount> actions_{};
-  std::array<QToolBar*, kToolbarCount> toolbars_{};
-  QToolButton* snapBox_ = nullptr;
+  std::unique_ptr<TRootGL> root_;
+  std::unique_ptr<TWorkManager> work_;
+  TViewerGL* viewer_ = nullptr;
+
+  // The window's parts.
+  std::unique_ptr<TViewPainter> painter_;
+  std::unique_ptr<TWindowStatusBar> status_;
+  std::unique_ptr<TViewInput> input_;
+  std::unique_ptr<TWindowActions> actions_;
+  std::unique_ptr<TFileCommands> files_;
+  std::unique_ptr<TCrashHandler> crash_;
+  std::unique_ptr<TProgressIndicator> progress_;
+  std::unique_ptr<TViewCommands> viewCommands_;
+  std::unique_ptr<TEditCommands> editCommands_;
+  std::unique_ptr<TKindVisibility> kinds_;
+  TToolBars toolbars_{};
+  TSnapBox* snapBox_ = nullptr;
   TViewRecordCombo* viewRecords_ = nullptr;
   THideCombo* hideBox_ = nullptr;
-  bool reorganiseHideBox_ = false;
-  // The full paint under way follows a settled view: the pick buffer is built after it.
-  bool buildPicks_ = false;
-  bool repaintAfterPaint_ = false;
-  QAction* saveAsAction_ = nullptr;
 };
 
 }  // namespace tessane

@@ -31,7 +31,7 @@ TViewerGL::TViewerGL(QWidget* parent) : QOpenGLWidget(parent) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-    if (fullPaint_ && OnAfterPaint) OnAfterPaint();
+    if (fullPaint_ && paint_ != nullptr) paint_->AfterPaint();
     fullPaint_ = false;
   });
 }
@@ -102,7 +102,7 @@ void TViewerGL::resizeGL(int width, int height) {
 }
 
 void TViewerGL::paintGL() {
-  if (root_ == nullptr) {
+  if (root_ == nullptr || paint_ == nullptr) {
     // No document yet: show the background only.
     glClearColor(background_.redF(), background_.greenF(), background_.blueF(), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -110,11 +110,11 @@ void TViewerGL::paintGL() {
   }
   if (root_->Crashed()) return;
   if (root_->RedrawRequested() && !root_->FullRedrawPending()) {
-    SendHostMessage(HostMessage::RenderFast);
+    paint_->PaintFast();
     return;
   }
-  if (OnBeforePaint) OnBeforePaint();
-  SendHostMessage(HostMessage::RenderFull);
+  paint_->BeforePaint();
+  paint_->PaintFull();
   fullPaint_ = true;
 }
 

@@ -1,10 +1,10 @@
 // The editor's OpenGL view: a compatibility-profile QOpenGLWidget whose colour and depth buffers
 // survive between paints (partial update), so fast paints can replay the captured scene.
 //
-// A paint asks the main window for a full or a fast paint (host messages 67 and 66): fast when the
-// document has only asked for a redraw of its overlays, full otherwise, with the before and after
-// hooks around a full paint. Leaving the view resets pending input (message 68); a dropped file
-// goes to the main window (message 88 with the name in HostText).
+// A paint calls the paint hook the window set: a fast paint when the document has only asked for a
+// redraw of its overlays, a full one otherwise, with the before and after steps around a full
+// paint. Leaving the view resets pending input (message ResetInput); a dropped file goes to the
+// main window (message FileDropped with the name in HostText).
 #pragma once
 
 #include <QColor>
@@ -18,6 +18,20 @@ namespace tessane {
 
 class TCameraGL;
 class TRootGL;
+
+// What the view paints with: the document's paint entry points, reached through the window.
+class TViewPaintHook {
+ public:
+  virtual ~TViewPaintHook() = default;
+  // Before a paint on the full path.
+  virtual void BeforePaint() = 0;
+  // The scene and the overlays, drawn anew.
+  virtual void PaintFull() = 0;
+  // The captured frame of the last full paint and the overlays over it.
+  virtual void PaintFast() = 0;
+  // A full paint has been shown.
+  virtual void AfterPaint() = 0;
+};
 
 class TViewerGL : public QOpenGLWidget, public TDocumentView {
   Q_OBJECT
@@ -35,9 +49,8 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
   // The document whose camera follows the view's size and whose flags pick the paint.
   void SetRoot(TRootGL* root);
-  // Before a paint on the full path.
-  std::function<void()> OnBeforePaint;
-  std::function<void()> OnAfterPaint;
+  // What paints the document; without it (or without a document) the view shows its background.
+  void SetPaintHook(TViewPaintHook* hook) { paint_ = hook; }
   // Pointer input in view pixels (y down): kind 1 press, 2 move, 3 release; the button pressed or
   // released, the buttons held and the modifier keys.
   std::function<void(int kind, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -75,6 +88,7 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   TCameraGL* Camera() const;
 
   TRootGL* root_ = nullptr;
+  TViewPaintHook* paint_ = nullptr;
   QColor background_ = Qt::white;
   bool contextValid_ = false;
   bool mouseInside_ = false;

@@ -39,11 +39,15 @@ TEST(Actions, TableIsConsistent) {
   EXPECT_EQ(actions.front().Name, "Aorthogonal");
   EXPECT_EQ(actions.back().Name, "AHideShow");
 
-  const TActionInfo& wander = actions[Index("AWander")];
-  EXPECT_EQ(wander.ToolId(), kToolWalk);
-  EXPECT_TRUE(wander.EnabledNormally());
-  EXPECT_TRUE(wander.EnabledWalking());
-  EXPECT_FALSE(actions[Index("ASave")].EnabledNormally());
+  // Only the selection tool and the walk-through stay enabled during a walk-through.
+  std::set<std::string_view> duringWalk;
+  for (const TActionInfo& a : actions)
+    if (a.EnabledWalking()) duringWalk.insert(a.Name);
+  EXPECT_EQ(duringWalk, (std::set<std::string_view>{"ASelection", "AWander"}));
+  EXPECT_EQ(actions[Index("AWander")].ToolId(), kToolWalk);
+  EXPECT_EQ(ActionOf(TCommandId::Delete).Name, "ADelete");
+  EXPECT_EQ(ActionOf(TCommandId::ShowAllHidden).Name, "AHideShow");
+  EXPECT_EQ(ActionOf(TCommandId::SplitNode).Caption, "打散");
   EXPECT_EQ(actions[Index("AOpen")].Key, "Ctrl+O");
   EXPECT_EQ(actions[Index("ADelete")].Key, "Del");
   EXPECT_EQ(actions[Index("ASnap")].Key, "F3");
@@ -65,6 +69,56 @@ TEST(Actions, ToolClassesAndCursors) {
   EXPECT_EQ(ViewCursorName(TViewCursor::Default), "");
   EXPECT_TRUE(IsViewTool(kToolOrbit) && IsViewTool(kToolPan));
   EXPECT_FALSE(IsViewTool(kToolAreaZoom) || IsViewTool(9));
+}
+
+// The enabling rules against the state they look at: one row per rule and its edge.
+TEST(Actions, EnablingFollowsRulesAndTheWalkThrough) {
+  TActionState idle;
+  TActionState selected;
+  selected.Selected = true;
+  TActionState walking = selected;
+  walking.Walking = true;
+  walking.Modified = walking.CanUndo = walking.CanRedo = true;
+  TActionState changed;
+  changed.Modified = changed.CanUndo = true;
+  TActionState topShown;
+  topShown.CurrentView = TCommandId::TopView;
+  TActionState linesHeld;
+  linesHeld.KindHeld[1] = true;
+
+  struct Case {
+    TCommandId command;
+    const TActionState& state;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {TCommandId::Delete, idle, false},  // nothing selected: nothing to delete
+      {TCommandId::Delete, selected, true},
+      {TCommandId::Delete, walking, false},
+      {TCommandId::Save, idle, false},
+      {TCommandId::Save, changed, true},
+      {TCommandId::Undo, changed, true},
+      {TCommandId::Redo, changed, false},
+      {TCommandId::Undo, walking, false},
+      {TCommandId::TopView, topShown, false},  // the view shown is not offered again
+      {TCommandId::BottomView, topShown, true},
+      {TCommandId::TopView, idle, true},
+      {TCommandId::HideLines, linesHeld, false},
+      {TCommandId::HidePoints, linesHeld, true},
+      {TCommandId::HideSolids, linesHeld, true},
+      {TCommandId::Open, idle, true},
+      {TCommandId::Open, walking, false},
+      {TCommandId::Selection, walking, true},
+      {TCommandId::DrawLine, idle, true},
+      {TCommandId::DrawRect, idle, false},  // features not built are never enabled
+      {TCommandId::Cut, selected, false},
+      {TCommandId::Wander, walking, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ActionEnabled(ActionOf(c.command), c.state), c.enabled)
+        << ActionOf(c.command).Name << " in case " << (&c - cases);
+  EXPECT_EQ(HideKindOf(TCommandId::HideMeshes), 2u);
+  EXPECT_FALSE(HideKindOf(TCommandId::Delete).has_value());
 }
 
 TEST(ShortcutCommands, DefaultsLookUpWithoutRegardToCase) {

@@ -1,0 +1,224 @@
+#include "ui/file_commands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include "document/command_scope.h"
+#include "document/host_contract.h"
+#include "document/root.h"
+#include "formats/lit_root.h"
+#include "platform/files.h"
+#include "ui/host_router.h"
+#include "ui/window_actions.h"
+
+namespace tessane {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tessane");
+const QString kFilter = QStringLiteral("图形(*.Lit)(*.lit *.Lit *.LIT)");
+const QString kInvalidFile = QStringLiteral("无效的文件!");
+// A project file is never shorter: anything less is refused before it is read.
+constexpr qint64 kShortestProject = 4;
+
+bool HasLitExtension(const QString& name) {
+  return name.toLower().endsWith(QStringLiteral(".lit"));
+}
+
+// The wait cursor while a command reads or writes the whole document.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TFileCommands::HandleCommands(TWindowActions& actions) {
+  actions.Handle(TCommandId::Open, [this] { OpenDocument(); });
+  actions.Handle(TCommandId::Save, [this] { SaveDocument(); });
+}
+
+void TFileCommands::AnswerHostCodes(THostRouter& router) {
+  router.On(HostMessage::FileDropped, [this] { FileDropped(QString::fromStdString(HostText())); });
+  router.On(HostMessage::MarkModified, [this] { root_.SetModified(true); });
+}
+
+void TFileCommands::UpdateCaption() {
+  window_.setWindowTitle(currentFile_.empty() ? kTitle
+                                              : kTitle + QStringLiteral(" - ") +
+                                                    QString::fromStdString(currentFile_));
+}
+
+QString TFileCommands::DialogFolder() const {
+  if (currentFile_.empty()) return QDir::currentPath();
+  const std::string folder = NearestExistingFolder(currentFile_);
+  return folder.empty() ? QDir::currentPath() : QString::fromStdString(folder);
+}
+
+bool TFileCommands::AskToSave() {
+  if (!root_.Modified()) return true;
+  const auto answer = QMessageBox::question(
+      &window_, kTitle, QStringLiteral("文件已修改，是否保存?"),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::No) return true;
+  // Yes: only a save that really happened lets the command go on.
+  return SaveDocument() && !root_.Modified();
+}
+
+bool TFileCommands::NewDocument(bool ask) {
+  if (ask && !AskToSave()) return false;
+  const bool cleared = root_.Guarded(TCrashSite::ProjectLoad, [this] {
+    TCommandScope command(root_, TLastCommand::New);
+    root_.Clear();
+    TRootGL::DefaultOptions();
+    root_.Camera().ResetView();
+    root_.Camera().SetProjection(true);
+    root_.MarkRedraw(rfScene);
+  });
+  if (!cleared || root_.Crashed()) return false;
+  currentFile_.clear();
+  UpdateCaption();
+  if (DocumentCleared) DocumentCleared();
+  if (DocumentReplaced) DocumentReplaced();
+  return true;
+}
+
+bool TFileCommands::OpenDocument() {
+  const QString name =
+      QFileDialog::getOpenFileName(&window_, QStringLiteral("打开"), DialogFolder(), kFilter);
+  if (name.isEmpty()) return false;
+  if (!AskToSave()) return false;
+  return OpenProject(name);
+}
+
+bool TFileCommands::OpenProject(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.exists() || !info.isFile() || !info.isReadable() || !HasLitExtension(fileName) ||
+      info.size() < kShortestProject) {
+    QMessageBox::critical(&window_, kTitle, kInvalidFile);
+    return false;
+  }
+  const std::string path = info.absoluteFilePath().toStdString();
+  TLitLoadReport report;
+  bool ran = false;
+  {
+    const TWaitCursor wait;
+    ran = root_.Guarded(TCrashSite::ProjectLoad, [&] {
+      TCommandScope command(root_, TLastCommand::Open);
+      report = LoadProject(root_, path);
+    });
+  }
+  if (!ran || root_.Crashed()) return false;
+  if (!report.ok()) {
+    NewDocument(false);
+    QMessageBox::critical(&window_, kTitle, kInvalidFile);
+    return false;
+  }
+  currentFile_ = path;
+  UpdateCaption();
+  if (DocumentReplaced) DocumentReplaced();
+  if (report.Status == TLitLoadStatus::Damaged)
+    QMessageBox::warning(&window_, kTitle, QString::fromStdString(report.Message));
+  else if (report.Unbound > 0 && Tell)
+    Tell(QStringLiteral("文件中有 %1 个对象暂不能显示").arg(report.Unbound));
+  return true;
+}
+
+bool TFileCommands::MergeDocument() {
+  const QString name =
+      QFileDialog::getOpenFileName(&window_, QStringLiteral("合并"), DialogFolder(), kFilter);
+  if (name.isEmpty()) return false;
+  if (!HasLitExtension(name) || !QFileInfo(name).isFile()) {
+    QMessageBox::critical(&window_, kTitle, kInvalidFile);
+    return false;
+  }
+  TLitLoadReport report;
+  bool ran = false;
+  {
+    const TWaitCursor wait;
+    ran = root_.Guarded(TCrashSite::ProjectLoad, [&] {
+      TCommandScope command(root_, TLastCommand::Merge);
+      report = MergeProject(root_, name.toStdString());
+    });
+  }
+  if (!ran || root_.Crashed()) return false;
+  if (!report.ok()) {
+    QMessageBox::critical(&window_, kTitle, kInvalidFile);
+    return false;
+  }
+  return true;
+}
+
+QString TFileCommands::AskSaveFileName(const QString& title) {
+  QFileDialog dialog(&window_, title, DialogFolder(), kFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);  // we ask ourselves, after the extension
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString name = dialog.selectedFiles().front();
+  if (!HasLitExtension(name)) name += QStringLiteral(".lit");
+  if (QFileInfo::exists(name) &&
+      QMessageBox::warning(&window_, title, QStringLiteral("文件已存在，是否覆盖?"),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return {};
+  return name;
+}
+
+bool TFileCommands::WriteProject(const QString& fileName) {
+  TLitSaveReport report;
+  bool ran = false;
+  {
+    const TWaitCursor wait;
+    ran = root_.Guarded(TCrashSite::ProjectSave, [&] {
+      TCommandScope command(root_, TLastCommand::Save);
+      report = SaveProject(root_, fileName.toStdString());
+    });
+  }
+  if (!ran || root_.Crashed()) return false;
+  if (!report.Saved) {
+    QMessageBox::critical(&window_, kTitle, QString::fromStdString(report.Message));
+    return false;
+  }
+  return true;
+}
+
+bool TFileCommands::SaveDocument() {
+  if (!root_.Modified()) return true;
+  const QString current = QString::fromStdString(currentFile_);
+  // An open operation (a line being drawn) belongs to what is saved: the command scope closes
+  // its step first.
+  if (!currentFile_.empty() && HasLitExtension(current) && QFileInfo(current).isFile())
+    return WriteProject(current);
+  const QString name = AskSaveFileName(QStringLiteral("保存"));
+  if (name.isEmpty() || !WriteProject(name)) return false;
+  currentFile_ = QFileInfo(name).absoluteFilePath().toStdString();
+  UpdateCaption();
+  return true;
+}
+
+bool TFileCommands::SaveDocumentAs() {
+  const QString name = AskSaveFileName(QStringLiteral("另存为"));
+  if (name.isEmpty()) return false;
+  // A copy: the current file, the caption and the modified state stay as they are.
+  const bool wasModified = root_.Modified();
+  const bool written = WriteProject(name);
+  root_.SetModified(wasModified);
+  return written;
+}
+
+void TFileCommands::FileDropped(const QString& name) {
+  if (!QFileInfo(name).isFile() || !HasLitExtension(name)) {
+    QMessageBox::critical(&window_, kTitle, kInvalidFile);
+    return;
+  }
+  if (AskToSave()) OpenProject(name);
+}
+
+}  // namespace tessane

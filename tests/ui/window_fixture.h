@@ -1,0 +1,107 @@
+// A main window on a project in a temporary folder, driven as a user drives it: keys typed over
+// the view, clicks at points of the ground seen from above. Message boxes that come up are
+// answered and their texts kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "document/root.h"
+#include "formats/lit_root.h"
+#include "ui/main_window.h"
+#include "ui/viewer_widget.h"
+
+namespace tessane {
+
+// Answers every message box that comes up while it lives, and keeps their texts.
+class TMessageBoxAnswerer {
+ public:
+  TMessageBoxAnswerer() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts_.push_back(box->text());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    poll_.start(20);
+  }
+  const QStringList& Texts() const { return texts_; }
+
+ private:
+  QTimer poll_;
+  QStringList texts_;
+};
+
+class TWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    project_ = dir_.filePath(QStringLiteral("平面.lit"));
+    {
+      TRootGL scratch(nullptr, "");
+      ASSERT_TRUE(SaveProject(scratch, project_.toStdString()).Saved);
+    }
+    window_ = std::make_unique<TForm1>(nullptr, dir_.filePath("run.ini").toStdString());
+    window_->resize(1100, 760);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(window_->OpenProject(project_));
+    window_->Action(TCommandId::TopView)->trigger();
+    view_ = window_->Viewer();
+    view_->setFocus();
+    Settle();
+  }
+  void TearDown() override { window_.reset(); }
+
+  TRootGL& Root() { return window_->Root(); }
+  QAction* Action(TCommandId command) { return window_->Action(command); }
+
+  // Lets timers run and paints happen.
+  static void Settle(int ms = 60) { QTest::qWait(ms); }
+
+  // Types text over the view as a user does, one key at a time.
+  void Type(const QString& text) {
+    for (QChar c : text) {
+      if (c == QLatin1Char(' '))
+        QTest::keyClick(view_, Qt::Key_Space);
+      else
+        QTest::keyClicks(view_, QString(c));
+    }
+    Settle();
+  }
+  // The view pixel of a point on the ground, in widget coordinates.
+  QPoint At(float x, float y) {
+    float sx = 0, sy = 0;
+    EXPECT_TRUE(Root().Camera().WorldToScreen({x, y, 0}, sx, sy));
+    const double ratio = view_->devicePixelRatioF();
+    return {int(sx / ratio), int(sy / ratio)};
+  }
+  void ClickAt(const QPoint& p) {
+    QTest::mouseMove(view_, p);
+    Settle(25);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, p);
+    Settle(25);
+  }
+  // A line of two clicks with the line tool, ended by Esc.
+  void DrawLine(QPointF from, QPointF to) {
+    Type(QStringLiteral("L "));
+    ClickAt(At(float(from.x()), float(from.y())));
+    ClickAt(At(float(to.x()), float(to.y())));
+    QTest::keyClick(view_, Qt::Key_Escape);
+    Settle();
+  }
+
+  QTemporaryDir dir_;
+  QString project_;
+  std::unique_ptr<TForm1> window_;
+  TViewerGL* view_ = nullptr;
+};
+
+}  // namespace tessane
