@@ -162,7 +162,8 @@ class ReferenceUpdate : public ::testing::Environment {
       const auto c = std::find_if(made.begin(), made.end(),
                                   [&](const scenes::TSceneCase& s) { return s.Name == name; });
       std::string error;
-      if (c == made.end() && !fs::exists(folder / kProjectFile)) {
+      if (name.find('/') != std::string::npos || name[0] == '.' ||
+          (c == made.end() && !fs::exists(folder / kProjectFile))) {
         ADD_FAILURE() << "no reference scene called " << name;
         continue;
       }
