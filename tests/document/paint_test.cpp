@@ -1,9 +1,9 @@
-// The document's two paints in an off-screen frame: a full paint draws the scene with the camera's
-// projection (parallel or perspective) and captures it; a fast paint puts the captured frame back
-// without drawing the scene, so a frame spoiled in between is restored.
+// The document's two paints in an off-screen frame: a full paint captures the frame it drew; a fast
+// paint puts the captured frame back without drawing the scene, so a frame spoiled in between is
+// restored. What a full paint shows (both projections, the perspective horizon) is checked by the
+// reference scenes in tests/scenes.
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -66,73 +66,6 @@ class PaintTest : public DocumentFixture {
 
 constexpr TColourRGB kWhite{255, 255, 255};
 constexpr TColourRGB kRed{255, 0, 0};
-
-TEST_F(PaintTest, FullPaintDrawsWithTheCameraInBothProjections) {
-  // A red line on the ground 2 m away and one 1.5 m up far behind it, seen from eye height.
-  TLineGL* near = Draw({{-1, 2, 0}, {1, 2, 0}});
-  near->SetColour(kRed);
-  near->SetWidth(3);
-  TLineGL* far = Draw({{-1, 20, 1.5f}, {1, 20, 1.5f}});
-  far->SetColour(kRed);
-  far->SetWidth(3);
-  Commit();
-
-  for (const bool parallel : {true, false}) {
-    SCOPED_TRACE(parallel ? "parallel" : "perspective");
-    TCameraGL& camera = root->Camera();
-    camera.SetProjection(parallel);
-    camera.SetEye({0, -5, 0.5f});
-    camera.SetCentre({0, 10, 0.5f});
-    camera.SetUp({0, 0, 1});
-    // The horizon is drawn ten near distances out, which in so small a view lies past the
-    // default far plane.
-    camera.SetDepthRange(100);
-    if (parallel) camera.SetScale(0.2f);
-    root->RenderFull(TCameraGL::kDefaultDpi);
-    Read();
-
-    // Both lines show, centred on the view's vertical axis; the background stays white.
-    int nx = 0, ny = 0, fx = 0, fy = 0;
-    ScreenOf({0, 2, 0}, nx, ny);
-    ScreenOf({0, 20, 1.5f}, fx, fy);
-    ASSERT_GT(std::abs(ny - fy), 3);
-    EXPECT_TRUE(NearColour(nx, ny, kRed));
-    EXPECT_TRUE(NearColour(fx, fy, kRed));
-    const TColourRGB corner = At(1, 1);
-    EXPECT_EQ(corner.r, 255);
-    EXPECT_EQ(corner.g, 255);
-    EXPECT_EQ(corner.b, 255);
-
-    // A parallel projection draws both lines equally long, a perspective one the far line
-    // shorter: the longest red run on the rows of each line.
-    auto redRun = [&](int row) {
-      int longest = 0;
-      for (int r = row - 1; r <= row + 1; ++r) {
-        int n = 0;
-        for (int x = 0; x < kSize; ++x) {
-          const TColourRGB c = At(x, r);
-          if (c.r == kRed.r && c.g == kRed.g && c.b == kRed.b) ++n;
-        }
-        longest = std::max(longest, n);
-      }
-      return longest;
-    };
-    if (parallel)
-      EXPECT_NEAR(redRun(ny), redRun(fy), 1);
-    else
-      EXPECT_GT(redRun(ny), 2 * redRun(fy));
-
-    // Perspective draws the dashed black horizon across the view at eye height (here the middle).
-    int horizonPixels = 0;
-    for (int x = 0; x < 12; ++x)
-      for (int r = kSize / 2 - 2; r <= kSize / 2 + 1; ++r)
-        if (At(x, r).r == 0 && At(x, r).g == 0 && At(x, r).b == 0) ++horizonPixels;
-    if (parallel)
-      EXPECT_EQ(horizonPixels, 0);
-    else
-      EXPECT_GE(horizonPixels, 4);
-  }
-}
 
 TEST_F(PaintTest, FastPaintRestoresTheCapturedFrameWithoutDrawingTheScene) {
   TLineGL* line = Draw({{-1, 0, 0}, {1, 0, 0}});

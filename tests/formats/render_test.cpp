@@ -1,9 +1,10 @@
 // Pictures of projects: the BMP and PNG writers give files other programs read (header fields,
-// row order, the zlib stream), and a project renders off-screen as the editor's full paint does.
+// row order, the zlib stream), and rendering a project refuses what it cannot use.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,37 +76,43 @@ TEST(ImageWriters, PngHoldsTheRowsTopDownInAValidZlibStream) {
 
 class RenderProjectTest : public DocumentFixture {};
 
-TEST_F(RenderProjectTest, DrawsTheProjectWithItsCameraAndRefusesBadInput) {
+// What a project looks like rendered is checked by the reference scenes (tests/scenes); here the
+// input it must refuse, with a message, before drawing anything.
+TEST_F(RenderProjectTest, RefusesFilesItCannotReadAndSizesOutOfRange) {
   const auto dir = std::filesystem::temp_directory_path() / "tessane_render_test";
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / "square.lit").string();
-  TLineGL* square = Draw({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine);
-  square->SetColour({255, 0, 0});
-  square->SetWidth(3);
-  root->Camera().SetViewportWidth(200);
-  root->Camera().SetViewportHeight(160);
-  root->Camera().ViewTop();
-  root->Camera().ZoomExtents();
+  const std::string path = (dir / "line.lit").string();
+  Draw({{-1, -1, 0}, {1, 1, 0}});
   Commit();
   ASSERT_TRUE(SaveProject(*root, path).Saved);
   root.reset();  // one document at a time
+  const std::string garbage = (dir / "garbage.lit").string();
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << "not a project";
+  }
 
+  struct Case {
+    std::string file;
+    int width, height;
+  };
+  const Case cases[] = {{(dir / "missing.lit").string(), 200, 160},
+                        {garbage, 200, 160},
+                        {path, 0, 160},
+                        {path, 200, -1},
+                        {path, 16385, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.width << "x" << c.height);
+    TFrame frame;
+    std::string error;
+    EXPECT_FALSE(RenderProject(c.file, c.width, c.height, frame, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(frame.Valid());
+  }
   TFrame frame;
   std::string error;
-  ASSERT_TRUE(RenderProject(path, 200, 160, frame, &error)) << error;
-  ASSERT_TRUE(frame.Valid());
-  auto red = [&](int x, int row) {
-    const std::uint8_t* p = &frame.Pixels[(std::size_t(row) * 200 + std::size_t(x)) * 3];
-    return p[0] > 200 && p[1] < 80 && p[2] < 80;
-  };
-  int redPixels = 0;
-  for (int row = 0; row < 160; ++row)
-    for (int x = 0; x < 200; ++x) redPixels += red(x, row);
-  EXPECT_GT(redPixels, 100) << "the square's outline is not drawn";
-  EXPECT_FALSE(red(100, 80)) << "the inside of the square is empty";
-
-  EXPECT_FALSE(RenderProject((dir / "missing.lit").string(), 200, 160, frame, &error));
-  EXPECT_FALSE(RenderProject(path, 0, 160, frame, &error));
+  EXPECT_TRUE(RenderProject(path, 20, 10, frame, &error)) << error;
+  EXPECT_TRUE(frame.Valid());
   std::filesystem::remove_all(dir);
 }
 

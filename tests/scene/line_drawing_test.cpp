@@ -1,6 +1,7 @@
-// Drawing lines: widths, dash patterns and their scale, colours, closed and open outlines, hidden
-// lines, the highlight, and the selected drawing with and without a drag preview (partly
-// selected lines, rectangles and circles deformed as a whole).
+// Drawing lines, the exact pixel rules: widths, dash patterns and their scale, excluded lines and
+// change bits, the highlight, and the selected drawing with and without a drag preview (partly
+// selected lines, rectangles and circles deformed as a whole). How whole scenes look is checked by
+// the reference scenes in tests/scenes.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -81,22 +82,17 @@ TEST_F(LineDrawing, DashPatternsFollowTheirBitsAndScale) {
   }
 }
 
-// Closed kinds draw the segment back to node 0; an open line does not. Lines keep their own
-// colours, and hidden or excluded lines are left out while their change bits are cleared.
-TEST_F(LineDrawing, OutlinesColoursAndHiddenLines) {
-  TVertexGL* a = NodeAt(10, 10);
-  TVertexGL* b = NodeAt(50, 10);
-  TVertexGL* c = NodeAt(50, 50);
-  TLineGL* open = AddLine({a, b, c});
+// Drawing leaves out lines excluded from drawing, turns lighting off and clears every line's change
+// bits, drawn or not, also when the collection is not shown. How open and closed outlines,
+// rectangles, colours and hidden lines look is checked by the reference scenes in tests/scenes.
+TEST_F(LineDrawing, DrawingLeavesOutExcludedLinesAndClearsChangeBits) {
+  TLineGL* open = AddLine({NodeAt(10, 10), NodeAt(50, 10)});
   open->SetColour(kRed);
-  TLineGL* closed = AddLine({NodeAt(10, 20), NodeAt(40, 20), NodeAt(40, 50)}, okClosedLine);
-  closed->SetColour(kGreen);
-  TRectGL* rect = AddRect(At(4), At(56), 20 * kPixel, 4 * kPixel);
-  rect->SetColour(kBlue);
   TLineGL* hidden = AddLine({NodeAt(2, 62), NodeAt(62, 62)});
   hidden->SetColour(kOrange);
   hidden->SetVisible(false);
   TLineGL* excluded = AddLine({NodeAt(2, 5), NodeAt(62, 5)});
+  excluded->SetColour(kOrange);
   excluded->StateBits |= 2;
   glEnable(GL_LIGHTING);
 
@@ -104,20 +100,14 @@ TEST_F(LineDrawing, OutlinesColoursAndHiddenLines) {
   ReadFrame();
 
   EXPECT_TRUE(Is(30, 10, kRed));
-  EXPECT_TRUE(Is(50, 30, kRed));
-  EXPECT_TRUE(Is(30, 30, kWhite)) << "no closing segment on an open line";
-  EXPECT_TRUE(Is(25, 20, kGreen));
-  EXPECT_TRUE(NearRow(25, 35, kGreen)) << "closing segment of the closed line";
-  EXPECT_TRUE(Is(14, 56, kBlue)) << "closing side of the rectangle";
-  EXPECT_TRUE(Is(14, 60, kBlue));
   EXPECT_TRUE(Is(32, 62, kWhite)) << "hidden line drawn";
   EXPECT_TRUE(Is(32, 5, kWhite)) << "excluded line drawn";
   EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-  for (const TLineGL* line : {open, closed, static_cast<TLineGL*>(rect), hidden, excluded})
-    EXPECT_EQ(line->ChangeFlags, 0);
+  for (const TLineGL* line : {open, hidden, excluded}) EXPECT_EQ(line->ChangeFlags, 0);
 
   // A collection that is not shown draws nothing and still clears the bits.
   open->SetColour(kGreen);
+  ASSERT_NE(open->ChangeFlags, 0);
   lines.SetShown(false);
   ClearFrame();
   lines.Draw();

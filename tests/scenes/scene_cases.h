@@ -1,0 +1,304 @@
+// The reference scenes made by code: each case builds its project through the document API, as
+// the editor's tools would leave it, and sets the camera the picture is taken with. A new case is
+// one more entry in SceneCases(); regenerating writes its folder (see reference_scenes_test.cpp).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/root.h"
+#include "scene/lines.h"
+#include "scene/nodes.h"
+
+namespace tessane::scenes {
+
+// How a line looks: colour, width in pixels, dash pattern (bit 0 first) and its scale.
+struct TStroke {
+  TColourRGB Colour{0, 0, 0};
+  int Width = 1;
+  std::uint16_t Pattern = 0xFFFF;
+  int Scale = 1;
+};
+
+// Adds objects to a document the way the drawing tools do: the line is built outside the scene,
+// then joins it with its new nodes.
+class TCaseBuilder {
+ public:
+  explicit TCaseBuilder(TRootGL& root) : root_(root) {}
+
+  TRootGL& Root() { return root_; }
+  TCameraGL& Camera() { return root_.Camera(); }
+
+  TLineGL* Line(const std::vector<TV3f>& points, const TStroke& stroke = {}) {
+    return Add(TLineGL::New(), points, stroke);
+  }
+  TLineGL* ClosedLine(const std::vector<TV3f>& points, const TStroke& stroke = {}) {
+    auto line = TLineGL::New();
+    line->Kind = okClosedLine;
+    return Add(std::move(line), points, stroke);
+  }
+  // An axis-aligned rectangle on the plane z with its lower left corner at (x, y).
+  TRectGL* Rect(float x, float y, float w, float h, const TStroke& stroke = {}, float z = 0) {
+    return Add(TRectGL::New(), {{x, y, z}, {x, y + h, z}, {x + w, y + h, z}, {x + w, y, z}},
+               stroke);
+  }
+  // A circle of `segments` nodes on the plane z, node 0 on the +x side of the centre.
+  TCircleGL* Circle(float cx, float cy, float r, int segments, const TStroke& stroke = {},
+                    float z = 0) {
+    std::vector<TV3f> points;
+    for (int i = 0; i < segments; ++i) {
+      const double a = 2.0 * 3.14159265358979323846 * i / segments;
+      points.push_back({cx + r * float(std::cos(a)), cy + r * float(std::sin(a)), z});
+    }
+    TCircleGL* circle = Add(TCircleGL::New(), points, stroke);
+    circle->SetShape(static_cast<std::uint8_t>(segments), {cx, cy, z});
+    return circle;
+  }
+
+  // Hides one object as the hide command does: invisible and listed in the hide box.
+  void Hide(TPickAbleObject& object) {
+    object.SetVisible(false);
+    root_.HideList().Add(&object);
+  }
+  // Shows or hides whole kinds, as the hide menu does.
+  void ShowKinds(bool nodes, bool lines) {
+    root_.Nodes().SetShown(nodes);
+    root_.Lines().SetShown(lines);
+  }
+
+  // Fits everything visible into the view with a margin, so wide lines at the edges show whole.
+  void Fit() {
+    Camera().ZoomExtents();
+    Camera().SetScale(Camera().Scale() * 0.85f);
+  }
+  // Looks straight down (the top view keeps the projection: parallel in a new document).
+  void TopView() {
+    Camera().ViewTop();
+    Fit();
+  }
+
+ private:
+  template <class T>
+  T* Add(std::unique_ptr<T> line, const std::vector<TV3f>& points, const TStroke& stroke) {
+    std::vector<std::unique_ptr<TVertexGL>> nodes;
+    for (const TV3f& p : points) {
+      nodes.push_back(std::make_unique<TVertexGL>(p));
+      line->AddNode(nodes.back().get());
+    }
+    line->SetColour(stroke.Colour);
+    line->SetWidth(stroke.Width);
+    line->SetStylePattern(static_cast<std::int16_t>(stroke.Pattern));
+    line->SetStyleScale(stroke.Scale);
+    T* raw = line.get();
+    root_.Lines().Add(std::move(line), root_.Nodes(), std::move(nodes));
+    return raw;
+  }
+
+  TRootGL& root_;
+};
+
+// One reference scene: its folder name, what its picture shows, its size, and how it is built.
+struct TSceneCase {
+  std::string Name;
+  std::string Shows;
+  int Width = 160;
+  int Height = 120;
+  std::function<void(TCaseBuilder&)> Build;
+};
+
+namespace detail {
+
+constexpr TColourRGB kBlack{0, 0, 0};
+constexpr TColourRGB kRed{220, 0, 0};
+constexpr TColourRGB kGreen{0, 150, 0};
+constexpr TColourRGB kBlue{0, 0, 220};
+constexpr TColourRGB kOrange{240, 130, 10};
+constexpr TColourRGB kPurple{130, 40, 170};
+constexpr TColourRGB kGrey{170, 170, 170};
+
+// An open zigzag and a star outline, the figure the node cases show.
+inline void NodeFigure(TCaseBuilder& b) {
+  b.Line({{0, 0, 0}, {1.5f, 3, 0}, {3, 0, 0}, {4.5f, 3, 0}, {6, 0, 0}}, {kBlack, 1});
+  std::vector<TV3f> star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = 3.14159265358979323846 * (0.5 + 0.2 * i);
+    const float r = i % 2 == 0 ? 2.0f : 0.9f;
+    star.push_back({9.5f + r * float(std::cos(a)), 1.5f + r * float(std::sin(a)), 0});
+  }
+  b.ClosedLine(star, {kRed, 1});
+  b.Rect(0, 4, 11.5f, 0.8f, {kBlack, 1});
+}
+
+// A house of lines: a 6 x 4 m box 3 m high with a gable roof up to 5 m, its front at y = 0.
+inline void House(TCaseBuilder& b, const TStroke& walls, const TStroke& roof) {
+  b.Rect(0, 0, 6, 4, walls);
+  b.Rect(0, 0, 6, 4, walls, 3);
+  for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {6.0f, 0.0f}, {6.0f, 4.0f}, {0.0f, 4.0f}})
+    b.Line({{x, y, 0}, {x, y, 3}}, walls);
+  b.ClosedLine({{0, 0, 3}, {3, 0, 5}, {6, 0, 3}}, roof);
+  b.ClosedLine({{0, 4, 3}, {3, 4, 5}, {6, 4, 3}}, roof);
+  b.Line({{3, 0, 5}, {3, 4, 5}}, roof);
+  // A door in the front wall.
+  b.Line({{1, 0, 0}, {1, 0, 2}, {2, 0, 2}, {2, 0, 0}}, walls);
+}
+
+// The house on a grey ground grid of 2 m squares, seen from eye height in front of it.
+inline void HouseFromEyeHeight(TCaseBuilder& b) {
+  b.ShowKinds(false, true);
+  for (int x = -15; x <= 21; x += 2) b.Line({{float(x), -10, 0}, {float(x), 40, 0}}, {kGrey, 1});
+  for (int y = -10; y <= 40; y += 2) b.Line({{-15, float(y), 0}, {21, float(y), 0}}, {kGrey, 1});
+  House(b, {kBlack, 2}, {kRed, 2});
+  TCameraGL& camera = b.Camera();
+  camera.SetProjection(false);
+  camera.SetEye({-4, -12, 1.5f});
+  camera.SetCentre({3, 2, 1.5f});
+  camera.SetUp({0, 0, 1});
+  camera.SetDepthRange(200);
+  // About 56 degrees across a 200-pixel view.
+  camera.SetScale(0.5f);
+}
+
+}  // namespace detail
+
+inline const std::vector<TSceneCase>& SceneCases() {
+  using namespace detail;
+  static const std::vector<TSceneCase> cases = {
+      {"line_widths", "eight black lines, 1 to 8 pixels wide from the top down", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         for (int w = 1; w <= 8; ++w)
+           b.Line({{0, float(8 - w), 0}, {10, float(8 - w), 0}}, {kBlack, w});
+         b.TopView();
+       }},
+      {"dash_patterns", "the standard dash patterns at scale 1, then scaled and wide ones", 160,
+       120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const TStroke strokes[] = {{kBlue, 1, 0xCCCC, 1}, {kBlue, 1, 0xE4E4, 1},
+                                    {kBlue, 1, 0x8FF8, 1}, {kBlue, 1, 0x9FE4, 1},
+                                    {kBlue, 1, 0x8888, 1}, {kBlue, 1, 0xCCCC, 2},
+                                    {kBlue, 1, 0x8FF8, 3}, {kBlue, 3, 0xE4E4, 1}};
+         float y = 7;
+         for (const TStroke& s : strokes) {
+           b.Line({{0, y, 0}, {10, y, 0}}, s);
+           y -= 1;
+         }
+         b.TopView();
+       }},
+      {"coloured_lines", "a star of twelve two-pixel lines in their own colours", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const TColourRGB colours[] = {kRed,          kOrange, {200, 200, 0}, kGreen,
+                                       {0, 170, 170}, kBlue,   kPurple,       kBlack};
+         for (int i = 0; i < 12; ++i) {
+           const double a = 3.14159265358979323846 * i / 6;
+           b.Line({{0.4f * float(std::cos(a)), 0.4f * float(std::sin(a)), 0},
+                   {4 * float(std::cos(a)), 4 * float(std::sin(a)), 0}},
+                  {colours[i % 8], 2});
+         }
+         b.TopView();
+       }},
+      {"rects_and_circles",
+       "rectangles of three widths and colours, a hexagon, and circles of 12, 24 and 36 "
+       "segments, one inside a dashed square",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         b.Rect(0, 0, 4, 2.5f, {kBlack, 1});
+         b.Rect(5, 0, 3, 2.5f, {kRed, 2});
+         b.Rect(9, 0, 2, 4, {kBlue, 4});
+         b.Circle(1.5f, 5, 1.2f, 6, {kGreen, 1});
+         b.Circle(5, 5, 1.2f, 12, {kOrange, 2});
+         b.Circle(9, 6.5f, 1.2f, 24, {kPurple, 1});
+         b.Rect(7.5f, 5, 3, 3, {kBlack, 1, 0xCCCC, 1});
+         b.Circle(3.5f, 8.5f, 0.8f, 36, {kBlue, 3});
+         b.TopView();
+       }},
+      {"closed_line", "the same zigzag open (left) and closed (right)", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const std::vector<TV3f> zigzag = {{0, 0, 0}, {1, 3, 0}, {2, 1, 0}, {3, 3, 0}, {4, 0, 0}};
+         b.Line(zigzag, {kGreen, 2});
+         std::vector<TV3f> right = zigzag;
+         for (TV3f& p : right) p.x += 5.5f;
+         b.ClosedLine(right, {kGreen, 2});
+         b.TopView();
+       }},
+      {"nodes_shown", "a zigzag, a star and a long rectangle with every node shown", 160, 120,
+       [](TCaseBuilder& b) {
+         NodeFigure(b);
+         b.TopView();
+       }},
+      {"hidden_lines_kind", "the nodes of the node figure alone: the lines kind is hidden", 160,
+       120,
+       [](TCaseBuilder& b) {
+         NodeFigure(b);
+         b.ShowKinds(true, false);
+         b.TopView();
+       }},
+      {"hidden_objects",
+       "five squares and a circle; the second and fourth squares and the circle are hidden", 160,
+       120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const TColourRGB colours[] = {kRed, kOrange, kGreen, kBlue, kPurple};
+         std::vector<TLineGL*> squares;
+         for (int i = 0; i < 5; ++i)
+           squares.push_back(b.Rect(float(i) * 2.5f, 0, 2, 2, {colours[i], 2}));
+         TCircleGL* circle = b.Circle(6, 4, 1.2f, 24, {kBlack, 2});
+         b.TopView();  // fitted with the hidden objects still in view
+         b.Hide(*squares[1]);
+         b.Hide(*squares[3]);
+         b.Hide(*circle);
+       }},
+      {"plan_top",
+       "a floor plan from above in parallel projection: wide outer walls, inner walls, a door "
+       "with its dashed swing, a window and a round table",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         b.Rect(0, 0, 8, 6, {kBlack, 3});
+         b.Line({{5, 0, 0}, {5, 2.5f, 0}}, {kBlack, 2});
+         b.Line({{5, 3.5f, 0}, {5, 6, 0}}, {kBlack, 2});
+         b.Line({{5, 3, 0}, {8, 3, 0}}, {kBlack, 2});
+         // The door leaf across the opening and its quarter-circle swing.
+         b.Line({{5, 2.5f, 0}, {6, 2.5f, 0}}, {kRed, 2});
+         std::vector<TV3f> swing;
+         for (int i = 0; i <= 8; ++i) {
+           const double a = 3.14159265358979323846 / 2 * i / 8;
+           swing.push_back({5 + float(std::cos(a)), 2.5f + float(std::sin(a)), 0});
+         }
+         b.Line(swing, {kRed, 1, 0xCCCC, 1});
+         b.Line({{1.5f, 6, 0}, {3.5f, 6, 0}}, {kBlue, 5});
+         b.Circle(2.5f, 3, 1, 24, {kOrange, 2});
+         b.TopView();
+       }},
+      {"house_front",
+       "a wire-frame house in the standard front view, parallel: walls, door and gable", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         detail::House(b, {kBlack, 2}, {kRed, 2});
+         b.Camera().ViewFront();
+         b.Fit();
+       }},
+      {"house_perspective",
+       "the house on a ground grid from eye height in perspective: the grid recedes toward "
+       "the dashed black horizon at mid height",
+       200, 150, [](TCaseBuilder& b) { HouseFromEyeHeight(b); }},
+      {"house_parallel",
+       "the same house and camera switched to parallel projection: no horizon, the grid seen "
+       "edge-on, far edges as long as near ones",
+       200, 150,
+       [](TCaseBuilder& b) {
+         HouseFromEyeHeight(b);
+         b.Camera().SetProjection(true);
+       }},
+  };
+  return cases;
+}
+
+}  // namespace tessane::scenes
