@@ -257,6 +257,9 @@ class TRootGL : public TSceneHooks,
     std::uint16_t HorizonPattern = 0xCCCC;
   };
   TPaintSettings& PaintSettings() { return paintSettings_; }
+  // The display colours of this document's paints (nodes, markers, track lines, previews).
+  TSceneDrawSettings& DrawSettings() { return drawSettings_; }
+  const TSceneDrawSettings& DrawSettings() const { return drawSettings_; }
   // Clears to the background, sets the camera's matrices and lights, draws the scene (nodes,
   // lines, then the meshes and composites as they exist), captures the frame for fast paints
   // unless `capture` is false (a frame of a wheel or resize burst is not final), and clears the
@@ -341,6 +344,7 @@ class TRootGL : public TSceneHooks,
   std::uint32_t captureList_ = 0;  // display list name, made once and recompiled
   std::vector<std::uint8_t> captureBuffer_;
   TPaintSettings paintSettings_;
+  TSceneDrawSettings drawSettings_;
   bool paintedScene_ = false;
   std::uint64_t fullPaints_ = 0;
   std::uint64_t fastPaints_ = 0;

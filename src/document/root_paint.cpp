@@ -51,7 +51,7 @@ void TRootGL::RenderFull(double dpi, bool capture) {
   }
 
   SceneState();
-  nodes_->Draw();
+  nodes_->Draw(drawSettings_);
   lines_->Draw();
   // (meshes, opaque pass; composites; meshes, translucent pass: with their kinds)
 
@@ -101,12 +101,12 @@ void TRootGL::RenderFast() {
 }
 
 void TRootGL::DrawOverlays() {
-  tracer_->DrawTrackLine();
+  tracer_->DrawTrackLine(drawSettings_);
   if (tool_) {
     OverlayState();
     tool_->PaintFeedback();
   }
-  DrawMarkers(snapping_->Candidates(), ViewportHeight);
+  DrawMarkers(snapping_->Candidates(), ViewportHeight, drawSettings_.Snapped);
 }
 
 void TRootGL::AfterPaint() {

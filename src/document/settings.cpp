@@ -175,7 +175,7 @@ bool WriteSettings(const std::string& path, const TRunSettings& settings) {
 }
 
 void ApplyColours(const TIniRecord& record, TRootGL& root) {
-  TSceneDrawSettings& d = SceneDrawSettings();
+  TSceneDrawSettings& d = root.DrawSettings();
   d.NodeColour = record.Colour(TIniColour::NodeDisplay);
   d.Selected = record.Colour(TIniColour::Selected);
   d.Pickable = record.Colour(TIniColour::Pickable);

@@ -143,7 +143,7 @@ bool MarkerPixel(int kind, int column, int row) {
   return kArt[std::size_t(KnownKind(kind))][std::size_t(row)][column] == '#';
 }
 
-void DrawMarkers(const TSnapAbleCoordList& candidates, int viewportHeight) {
+void DrawMarkers(const TSnapAbleCoordList& candidates, int viewportHeight, TColourRGB colour) {
   bool any = false;
   for (const auto& c : candidates) any = any || c->Shown();
   if (!any) return;
@@ -159,7 +159,6 @@ void DrawMarkers(const TSnapAbleCoordList& candidates, int viewportHeight) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  const TColourRGB colour = SceneDrawSettings().Snapped;
   const float half = float(kMarkerSize) / 2.0f;
   for (const auto& c : candidates) {
     if (!c->Shown()) continue;

@@ -20,9 +20,9 @@ const TMarkerGlyph& MarkerGlyph(int kind);
 // Whether the glyph of `kind` sets the pixel in `column` (0 left) of `row` (0 top).
 bool MarkerPixel(int kind, int column, int row);
 
-// Draws the marker of every shown candidate in the colour SceneDrawSettings().Snapped, at the
-// candidate's pixel in a viewport of the given height (pushes the pixel projection when it is not
-// active; the enable bits, the current colour and the pixel storage are left as they were).
-void DrawMarkers(const TSnapAbleCoordList& candidates, int viewportHeight);
+// Draws the marker of every shown candidate in `colour` (the display colour of snapped points), at
+// the candidate's pixel in a viewport of the given height (pushes the pixel projection when it is
+// not active; the enable bits, the current colour and the pixel storage are left as they were).
+void DrawMarkers(const TSnapAbleCoordList& candidates, int viewportHeight, TColourRGB colour);
 
 }  // namespace tessane

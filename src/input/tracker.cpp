@@ -448,9 +448,8 @@ void TBaseTracer::RefreshScreen() {
   if (dwellBase_) ComputeAlignPoints();
 }
 
-void TBaseTracer::DrawTrackLine() const {
+void TBaseTracer::DrawTrackLine(const TSceneDrawSettings& colours) const {
   if (!hasBase_) return;
-  const TSceneDrawSettings& colours = SceneDrawSettings();
   EnterWorldOverlay();
   glDisable(GL_LINE_STIPPLE);
   switch (axisKind_) {

@@ -15,9 +15,10 @@
 #include <optional>
 #include <variant>
 
-#include "options/option_item.h"
 #include "geometry/vector_types.h"
+#include "options/option_item.h"
 #include "platform/timer.h"
+#include "scene/scene_drawing.h"
 
 namespace tessane {
 
@@ -188,7 +189,7 @@ class TBaseTracer : public TOptionSource {
   // After a camera change: the guides and alignment points follow the view.
   void RefreshScreen();
   // The track line from the base to the current point, in the overlay of every paint.
-  void DrawTrackLine() const;
+  void DrawTrackLine(const TSceneDrawSettings& colours) const;
 
   // ---- parts of the point computation ----
   // Chooses the guide nearest to (x, y) on screen (the later axis on equal distances).

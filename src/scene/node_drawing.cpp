@@ -23,12 +23,12 @@ void TVertexGL::DrawHighlight() {
   Draw();
 }
 
-void TPointsGl::Draw() {
+void TPointsGl::Draw(const TSceneDrawSettings& settings) {
   if (Shown()) {
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glPointSize(3.0f);
-    const TColourRGB c = SceneDrawSettings().NodeColour;
+    const TColourRGB c = settings.NodeColour;
     glColor3ub(c.r, c.g, c.b);
     // One batch for the whole collection: a scene holds far more nodes than anything else.
     glBegin(GL_POINTS);

@@ -14,6 +14,7 @@
 #include "options/option_item.h"
 #include "scene/object_base.h"
 #include "scene/object_lists.h"
+#include "scene/scene_drawing.h"
 
 namespace tessane {
 
@@ -124,9 +125,9 @@ class TPointsGl : public TbaseColl {
   // Leaves through the hooked remove, when this collection holds the node; the document takes
   // the node.
   void Remove(TVertexGL& node);
-  // When shown: lighting and blending off, point size 3, the node colour of the draw settings,
-  // and every plain node in one point batch. Shown or not, every node's ChangeFlags become 0.
-  void Draw();
+  // When shown: lighting and blending off, point size 3, the node colour of `settings`, and
+  // every plain node in one point batch. Shown or not, every node's ChangeFlags become 0.
+  void Draw(const TSceneDrawSettings& settings);
 };
 
 // ---- property table of a node: 1 name, 2 X, 3 Y, 4 Z ----

@@ -5,11 +5,8 @@
 namespace tessane {
 
 namespace {
-TSceneDrawSettings gDrawSettings;
 TDragPreview gDragPreview;
 }  // namespace
-
-TSceneDrawSettings& SceneDrawSettings() { return gDrawSettings; }
 
 const TDragPreview& DragPreview() { return gDragPreview; }
 

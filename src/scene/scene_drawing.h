@@ -22,7 +22,6 @@ struct TSceneDrawSettings {
   TColourRGB AxisY{0, 0, 255};                 // "纵方向": its vertical axis
   TColourRGB AxisN{0, 255, 0};                 // "法方向": its normal
 };
-TSceneDrawSettings& SceneDrawSettings();
 
 // While a transform tool drags, the selection's preview draws partly selected lines with their
 // selected ends moved by the drag matrix. `Camera` is the model-view matrix of the camera alone,

@@ -186,7 +186,7 @@ void TConnectDrawTool::DetectConnect(int x, int y) {
 void TConnectDrawTool::DrawTargetEnd() const {
   if (connectTarget_ == nullptr || connectTarget_->NodeCount() == 0) return;
   const TVertexGL* end = connectAtFirst_ ? connectTarget_->FirstNode() : connectTarget_->LastNode();
-  DrawPreviewPoint(end->Position(), SceneDrawSettings().Snapped, 5);
+  DrawPreviewPoint(end->Position(), Root.DrawSettings().Snapped, 5);
 }
 
 void TConnectDrawTool::JoinChains(TLineGL& line, bool atStart, TLineGL& target, bool fromFirst) {

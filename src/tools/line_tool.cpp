@@ -358,7 +358,7 @@ void TLineTool::PaintFeedback() {
   if (!tracer.Valid() || pointCount_ <= 0) return;
   // While the tracker's base is elsewhere it draws its own tracking line.
   if (tracer.HasBase() && !(tracer.Base() == lastPoint_)) return;
-  DrawPreviewSegment(lastPoint_, tracer.Current(), SceneDrawSettings().LinesTransforming,
+  DrawPreviewSegment(lastPoint_, tracer.Current(), Root.DrawSettings().LinesTransforming,
                      kRubberBandPattern);
 }
 

@@ -371,7 +371,7 @@ void TSketchTool::PaintFeedback() {
   std::vector<TV3f> points;
   points.reserve(sketch_->NodeCount());
   for (const TVertexGL* n : sketch_->Nodes()) points.push_back(n->Position());
-  DrawPreviewStrip(points, SceneDrawSettings().LinesTransforming);
+  DrawPreviewStrip(points, Root.DrawSettings().LinesTransforming);
 }
 
 }  // namespace tessane

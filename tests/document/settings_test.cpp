@@ -189,18 +189,14 @@ TEST_F(SettingsFiles, RunIniBesideTheProgramOrInTheConfigFolder) {
   EXPECT_FALSE(ExecutableFolder().empty());
 }
 
-class SettingsColours : public DocumentFixture {
- protected:
-  ~SettingsColours() override { SceneDrawSettings() = saved_; }
-  TSceneDrawSettings saved_ = SceneDrawSettings();
-};
+using SettingsColours = DocumentFixture;
 
 TEST_F(SettingsColours, ColoursReachTheDrawingAndThePaints) {
   TIniRecord r = DefaultIniRecord();
   for (std::size_t i = 0; i < kIniColourCount; ++i)
     r.Colours[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(10 + i), 7};
   ApplyColours(r, *root);
-  const TSceneDrawSettings& d = SceneDrawSettings();
+  const TSceneDrawSettings& d = root->DrawSettings();
   EXPECT_EQ(root->PaintSettings().Background, r.Colour(TIniColour::WindowBackground));
   EXPECT_EQ(root->PaintSettings().Ambient, r.Colour(TIniColour::GlobalAmbient));
   EXPECT_EQ(d.NodeColour, r.Colour(TIniColour::NodeDisplay));

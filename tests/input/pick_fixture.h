@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "geometry/tolerance.h"
+#include "input/pick_buffer.h"
+#include "input/snapping.h"
 #include "platform/headless_gl.h"
 #include "scene/collections.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_fixture.h"
 #include "view/camera.h"
 #include "view/gl_state.h"
-#include "input/pick_buffer.h"
-#include "input/snapping.h"
 
 namespace tessane {
 
@@ -72,7 +72,6 @@ class PickFixture : public SceneFixture {
     top.Scale = 0.1f;  // 20 m across 200 pixels
     camera.SetViewState(top);
     ASSERT_TRUE(camera.SetupProjection(96.0));
-    SceneDrawSettings() = TSceneDrawSettings{};
     table.ReadColourDepth();
   }
   void TearDown() override {

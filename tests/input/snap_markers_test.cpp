@@ -27,7 +27,6 @@ TEST(SnapMarkerGlyphs, EveryKindHasItsOwnGlyph) {
 class SnapMarkersTest : public PickFixture {};
 
 TEST_F(SnapMarkersTest, ShownCandidatesAreDrawnCentredInTheSnappedColour) {
-  SceneDrawSettings().Snapped = {10, 200, 30};
   TVertexGL* n = NodeAtPixel(60, 50);
   TLineGL* l = LineBetween(100, 100, 180, 100);
   struct Under : TPickLookup {
@@ -49,8 +48,9 @@ TEST_F(SnapMarkersTest, ShownCandidatesAreDrawnCentredInTheSnappedColour) {
 
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  DrawMarkers(snap.Candidates(), kH);
-  DrawMarkers(other.Candidates(), kH);
+  const TColourRGB snapped{10, 200, 30};
+  DrawMarkers(snap.Candidates(), kH, snapped);
+  DrawMarkers(other.Candidates(), kH, snapped);
   PopPixelProjection();
   glFinish();
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -27,15 +27,15 @@ class TrackLineTest : public TrackerTest {
     ASSERT_NE(gl_, nullptr) << error;
     ViewportWidth = kGlWidth;
     ViewportHeight = kGlHeight;
-    SceneDrawSettings() = TSceneDrawSettings{};
   }
   void TearDown() override {
-    SceneDrawSettings() = TSceneDrawSettings{};
     SceneStateActive = false;
     PixelProjectionActive = false;
     gl_.reset();
     TrackerTest::TearDown();
   }
+
+  TSceneDrawSettings colours_;  // the default display colours
 
   // The pixel column x, counted from the left, and row counted from the top.
   static int Col(float wx) { return static_cast<int>(std::lround(100.0f + wx / kPixel)); }
@@ -56,7 +56,7 @@ class TrackLineTest : public TrackerTest {
     camera_->ApplyView();
     SceneState();
     SceneStateActive = true;
-    tracer_->DrawTrackLine();
+    tracer_->DrawTrackLine(colours_);
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE)) << "stipple is on again after the line";
@@ -78,16 +78,16 @@ TEST_F(TrackLineTest, TheLineTakesTheColourOfTheAxisItFollows) {
 
   Move(0.8f, 0.05f);  // along the horizontal axis to (0.81, 0.01)
   ASSERT_EQ(tracer_->AxisKind(), TAxisKind::Horizontal);
-  EXPECT_EQ(PaintAndRead(120, 80), SceneDrawSettings().AxisX);
+  EXPECT_EQ(PaintAndRead(120, 80), colours_.AxisX);
 
   Move(0.03f, -0.6f);  // down the vertical axis to (0.01, -0.59)
   ASSERT_EQ(tracer_->AxisKind(), TAxisKind::Vertical);
-  EXPECT_EQ(PaintAndRead(100, 60), SceneDrawSettings().AxisY);
+  EXPECT_EQ(PaintAndRead(100, 60), colours_.AxisY);
 
   tracer_->SetOrtho(false);
   Move(h - 0.6f, h);  // free, to the left
   ASSERT_EQ(tracer_->AxisKind(), TAxisKind::Free);
-  EXPECT_EQ(PaintAndRead(85, 80), SceneDrawSettings().Assist);
+  EXPECT_EQ(PaintAndRead(85, 80), colours_.Assist);
 
   tracer_->SetHasBase(false);
   EXPECT_EQ(PaintAndRead(85, 80), (TColourRGB{255, 255, 255})) << "no base, no line";

@@ -36,14 +36,13 @@ class DrawingFixture : public SceneFixture {
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_DITHER);
-    SceneDrawSettings() = TSceneDrawSettings{};
     EndDragPreview();
     ClearFrame();
   }
-  void TearDown() override {
-    SceneDrawSettings() = TSceneDrawSettings{};
-    EndDragPreview();
-  }
+  void TearDown() override { EndDragPreview(); }
+
+  // The display colours the drawing tests hand to the collections.
+  TSceneDrawSettings settings;
 
   static void ClearFrame() {
     glClearColor(1, 1, 1, 1);

@@ -16,7 +16,7 @@ constexpr TColourRGB kNodeColour{200, 0, 100};
 // Each plain node is a 3 x 3 square in the node colour, whatever lighting and blending the
 // state held before; hidden and excluded nodes leave the frame white.
 TEST_F(NodeDrawing, TheCollectionDrawsPlainNodesAsSquaresOfThreeInTheNodeColour) {
-  SceneDrawSettings().NodeColour = kNodeColour;
+  settings.NodeColour = kNodeColour;
   TVertexGL* a = NodeAt(10, 10);
   TVertexGL* b = NodeAt(30, 40);
   TVertexGL* hidden = NodeAt(50, 50);
@@ -28,7 +28,7 @@ TEST_F(NodeDrawing, TheCollectionDrawsPlainNodesAsSquaresOfThreeInTheNodeColour)
   glEnable(GL_BLEND);
   glColor3ub(0, 255, 0);
 
-  nodes.Draw();
+  nodes.Draw(settings);
   ReadFrame();
 
   for (const auto& [x, row] : {std::pair{10, 10}, std::pair{31, 40}}) {
@@ -52,7 +52,7 @@ TEST_F(NodeDrawing, AHiddenCollectionDrawsNothingButStillClearsTheChangeBits) {
   ASSERT_NE(a->ChangeFlags, 0);
   nodes.SetShown(false);
 
-  nodes.Draw();
+  nodes.Draw(settings);
   ReadFrame();
 
   for (int dx = -1; dx <= 1; ++dx)
