@@ -639,6 +639,10 @@ class RandomEdits : public DocumentFixture {
     } else if (auto* line = dynamic_cast<TLineGL*>(o)) {
       line->SetColour({static_cast<std::uint8_t>(random()), 1, 2});
       line->SetStyleScale(1 + static_cast<int>(Pick(32)));
+      // Out of the document these two are silent: nothing hears of them but the line itself.
+      if (Pick(4) == 0) line->SetVisible(!line->IsVisible());
+      if (TVertexGL* held = Any<TVertexGL>(Nodes()); held != nullptr && line->NodeSlots() > 0)
+        line->SetNode(Pick(line->NodeSlots()), held);
       if (line->NodeSlots() > 0) line->NodeAt(Pick(line->NodeSlots()))->SetPosition(Point());
       const bool whole =
           !line->IsDegenerate() && !(line->Kind == okClosedLine && line->NodeSlots() < 3);
@@ -734,10 +738,14 @@ class RandomEdits : public DocumentFixture {
         if (line != nullptr) line->RemoveNode(line->NodeAt(Pick(line->NodeSlots())));
         break;
       case 18:
-        if (TPickAbleObject* board = Any(root->Solids()); board != nullptr && Pick(2))
-          root->Solids().Remove(*board);
-        else
+        if (TPickAbleObject* board = Any(root->Solids()); board != nullptr && Pick(3)) {
+          if (Pick(2))
+            root->Solids().Remove(*board);
+          else
+            board->SetVisible(!board->IsVisible());
+        } else {
           root->Solids().Add(MakeObjectOfKind(okBoard));
+        }
         break;
       case 19:
         if (line != nullptr) {
