@@ -188,8 +188,11 @@ void TRootGL::Leaving(TPickAbleObject& object) {
   pickTable_->Drop(object);
   snapping_->Drop(object);
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ObjectLeaving(object);
-  if (object.Hideable() && !object.IsVisible() && hideList_.Remove(&object))
+  if (object.Hideable() && !object.IsVisible() && hideList_.Contains(&object)) {
+    recycle_->KeepHideSlots();
+    hideList_.Remove(&object);
     RequestHost(HostRequest::HideListLeave, &object);
+  }
 }
 
 bool TRootGL::CanAttach(const TPickAbleObject& object) const {
@@ -276,6 +279,7 @@ bool TRootGL::SendSceneEvent(SceneEvent event, const TSceneEventArgs& args) {
     case SceneEvent::VisibilityChanged: {
       TPickAbleObject* o = args.object;
       if (o == nullptr || o->IsGrouped()) return false;
+      recycle_->KeepHideSlots();
       if (o->IsVisible())
         hideList_.Remove(o);
       else
@@ -323,6 +327,8 @@ void TRootGL::RecordAnomaly(std::uint8_t reason) {
     log_->WriteDiagnostic(
         DiagnosticCode(toolId_, lastCommand_, static_cast<std::uint8_t>(crashSite_), reason));
 }
+
+std::vector<TPickAbleObject*>& TRootGL::HideSlots() { return hideList_.Slots(); }
 
 void TRootGL::AnnounceAvailability(std::uint8_t message) {
   SendHostMessage(static_cast<HostMessage>(message));

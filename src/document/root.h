@@ -160,6 +160,7 @@ class TRootGL : public TSceneHooks,
   void ReinsertObject(std::unique_ptr<TPickAbleObject> object) override;
   void RecordAnomaly(std::uint8_t reason) override;
   void AnnounceAvailability(std::uint8_t message) override;
+  std::vector<TPickAbleObject*>& HideSlots() override;
 
   // ---- camera ----
   void CameraRedrawRequested() override { MarkRedraw(rfView); }

@@ -13,6 +13,12 @@ std::size_t TRecycleStation::LiveEntries() const {
   return n;
 }
 
+void TRecycleStation::KeepHideSlots(const std::vector<TPickAbleObject*>& slots) {
+  if (keepsHideSlots_) return;
+  hideSlots_ = slots;
+  keepsHideSlots_ = true;
+}
+
 TRecycleManager::TRecycleManager(TRecycleHost& host) : host_(host) {}
 
 TRecycleManager::~TRecycleManager() = default;
@@ -111,13 +117,17 @@ void TRecycleManager::Record(TPickAbleObject& object, TRecordType type) {
       } else if (state == usAdded) {
         host_.RecordAnomaly(1);
       } else {
-        // Removed earlier in this step and back again: the removal is undone in the record too.
-        // The collection owns the object now.
+        // Removed earlier in this step and back again. The collection owns the object now; it
+        // may have changed while it was out, so its entry becomes a snapshot of the object as it
+        // was before the step.
         (void)entry->Owned.release();
         if (entry->Clone) {
           entry->EntryType = TRecycleEntry::Snapshot;
           object.UndoState = usSnapshot;
         } else {
+          // Nothing tells how the object looked before the step: undo cannot give it back
+          // exactly.
+          host_.RecordAnomaly(4);
           entry->EntryType = TRecycleEntry::Dropped;
           entry->Object = nullptr;
           if (indexed_) openIndex_.erase(&object);
@@ -128,7 +138,8 @@ void TRecycleManager::Record(TPickAbleObject& object, TRecordType type) {
 
     case TRecordType::Removed:
       if (state == usNone) {
-        Append({TRecycleEntry::Removed, &object, nullptr, nullptr});
+        // The clone keeps the object as it leaves, which is how it was before the step.
+        Append({TRecycleEntry::Removed, &object, nullptr, CloneObject(object)});
         object.UndoState = usRemoved;
       } else if (state == usSnapshot) {
         // The entry keeps the snapshot: undo puts the object back as it was before the step.
@@ -176,6 +187,12 @@ bool TRecycleManager::OwnsRemoved(const TPickAbleObject& object) const {
          entry->Owned.get() == &object;
 }
 
+void TRecycleManager::KeepHideSlots() {
+  if (!recording_) return;
+  if (openNew_) OpenStep();
+  steps_.back()->KeepHideSlots(host_.HideSlots());
+}
+
 void TRecycleManager::CommitStep() {
   if (!recording_ || openNew_) return;
   openNew_ = true;
@@ -183,11 +200,12 @@ void TRecycleManager::CommitStep() {
     for (TRecycleEntry& e : steps_.back()->Entries()) {
       if (e.Object == nullptr) continue;
       e.Object->UndoState = usNone;
-      // An object changed and then removed in the step goes out of the document as it was before
-      // the step: undo puts it back like that. (It kept its later state until now so that it
-      // could return within the step as it left.)
+      // An object removed in the step goes out of the document as it was before the step, even
+      // when it changed before or after it left: undo puts it back like that. (It kept its later
+      // state until now so that it could return within the step as it left.) Assigned, not
+      // exchanged: the object keeps its own storage.
       if (e.EntryType == TRecycleEntry::Removed && e.Clone) {
-        e.Clone->Exchange(*e.Object);
+        e.Object->Assign(*e.Clone);
         e.Clone.reset();
       }
     }
@@ -214,27 +232,40 @@ void TRecycleManager::Flip(TRecycleEntry& entry) {
   }
 }
 
+void TRecycleManager::Walk(TRecycleStation& step, bool backwards) {
+  const bool was = recording_;
+  recording_ = false;
+  // Objects leaving and returning move through the hide list one by one (the window hears of
+  // each); the slots themselves come back whole afterwards.
+  std::vector<TPickAbleObject*> slots = host_.HideSlots();
+  auto& entries = step.Entries();
+  if (backwards)
+    for (std::size_t i = entries.size(); i-- > 0;) Flip(entries[i]);
+  else
+    for (TRecycleEntry& e : entries) Flip(e);
+  if (step.KeepsHideSlots()) {
+    host_.HideSlots().swap(step.HideSlots());
+    step.HideSlots().swap(slots);
+  } else {
+    // The step did not change the list: it is on the other side what it is on this one.
+    host_.HideSlots().swap(slots);
+  }
+  recording_ = was;
+}
+
 bool TRecycleManager::Undo() {
   CommitStep();
   if (position_ <= 0 || static_cast<std::size_t>(position_) > steps_.size()) return false;
-  const bool was = recording_;
-  recording_ = false;
-  auto& entries = steps_[static_cast<std::size_t>(position_ - 1)]->Entries();
-  for (std::size_t i = entries.size(); i-- > 0;) Flip(entries[i]);
+  Walk(*steps_[static_cast<std::size_t>(position_ - 1)], true);
   SetPosition(position_ - 1);
-  recording_ = was;
   return true;
 }
 
 bool TRecycleManager::Redo() {
   CommitStep();
   if (position_ < 0 || static_cast<std::size_t>(position_) >= steps_.size()) return false;
-  const bool was = recording_;
-  recording_ = false;
-  auto& entries = steps_[static_cast<std::size_t>(position_)]->Entries();
-  for (TRecycleEntry& e : entries) Flip(e);
+  Walk(*steps_[static_cast<std::size_t>(position_)], false);
   SetPosition(position_ + 1);
-  recording_ = was;
   return true;
 }
 

@@ -2,9 +2,16 @@
 //
 // A step holds, per object it touched, one entry: the object was added, the object was removed
 // (the step then owns it), or a snapshot of how the object looked before its first change in the
-// step. The document closes the open step at every full paint, at the end of every command and
-// tool operation, and before every undo and redo, so undo never acts on a half-open step. At most
+// step. A step that changed the hide list also keeps the list's slots from before it. The
+// document closes the open step at every full paint, at the end of every command and tool
+// operation, and before every undo and redo, so undo never acts on a half-open step. At most
 // kUndoDepth steps are kept.
+//
+// Undo gives back the document exactly. An object removed in the open step may still change
+// while it is out (a node moved before a new line takes it up again) and come back: its removal
+// entry therefore keeps a clone of the object as it was before the step, and its return turns the
+// entry into a snapshot. Closing the step gives objects still out their state from before the
+// step and frees the clones.
 //
 // Every scene object carries an undo-state byte: usNone (not recorded in the open step),
 // usSnapshot, usAdded, usRemoved. Only objects of the open step have a state other than usNone.
@@ -34,6 +41,9 @@ class TRecycleHost {
   virtual void RecordAnomaly(std::uint8_t reason) = 0;
   // Undo and redo availability (host messages 7 to 10).
   virtual void AnnounceAvailability(std::uint8_t message) = 0;
+  // The hide list's slots (null for an empty slot): a step that changed them gives them back as
+  // they were on its other side.
+  virtual std::vector<TPickAbleObject*>& HideSlots() = 0;
 };
 
 enum class TRecordType : std::uint8_t { Changed = 1, Added = 2, Removed = 3 };
@@ -52,9 +62,9 @@ struct TRecycleEntry {
   std::unique_ptr<TPickAbleObject> Owned;
   // Snapshot entries: a clone of the object as it was before the step (after an undo: as the
   // step left it; the two are exchanged at every undo and redo). A removal entry of the open step
-  // keeps the clone of an object changed before its removal, so the object can return within the
-  // step as it left; closing the step gives the object its state from before the step and frees
-  // the clone.
+  // keeps a clone of the object as it was before the step, so whatever happens to the object while
+  // it is out, its return within the step is a snapshot; closing the step gives an object still
+  // out its state from before the step and frees the clone.
   std::unique_ptr<TPickAbleObject> Clone;
 };
 
@@ -66,9 +76,20 @@ class TRecycleStation {
   // Entries other than dropped ones.
   std::size_t LiveEntries() const;
 
+  // Whether the step changed the hide list; then HideSlots holds the list's slots as they are on
+  // the step's other side (before the step while it can be undone, after it while it can be
+  // redone).
+  bool KeepsHideSlots() const { return keepsHideSlots_; }
+  const std::vector<TPickAbleObject*>& HideSlots() const { return hideSlots_; }
+  // Keeps the slots once: the first change of the list in the step brings the list before it.
+  void KeepHideSlots(const std::vector<TPickAbleObject*>& slots);
+  std::vector<TPickAbleObject*>& HideSlots() { return hideSlots_; }
+
  private:
   // A deque: a step of a million entries grows without moving them.
   std::deque<TRecycleEntry> entries_;
+  std::vector<TPickAbleObject*> hideSlots_;
+  bool keepsHideSlots_ = false;
 };
 
 class TRecycleManager {
@@ -92,6 +113,9 @@ class TRecycleManager {
   std::unique_ptr<TPickAbleObject> Claim(TPickAbleObject& object);
   // Whether a removal entry of the open step owns the object.
   bool OwnsRemoved(const TPickAbleObject& object) const;
+  // The hide list is about to change: the open step (opened first when needed) keeps the slots
+  // it had before the step. Nothing while recording is off.
+  void KeepHideSlots();
 
   // Closes the open step: the next recorded action opens a new one. Nothing when no action was
   // recorded since the last close.
@@ -125,6 +149,9 @@ class TRecycleManager {
   // Turns one entry round (the same in both directions): an addition leaves and becomes a
   // removal, a removal returns and becomes an addition, a snapshot exchanges with its object.
   void Flip(TRecycleEntry& entry);
+  // Walks a step (backwards for undo, forwards for redo) and puts the hide list's slots as they
+  // were on the step's other side.
+  void Walk(TRecycleStation& step, bool backwards);
   TRecycleEntry* OpenEntry(const TPickAbleObject& object) const;
   void Append(TRecycleEntry entry);
 

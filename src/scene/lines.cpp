@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "geometry/intersections.h"
 #include "geometry/matrices.h"
@@ -17,11 +19,6 @@ namespace tessane {
 namespace {
 
 double Norm(const TV3d& v) { return tessane::Length(v); }
-
-// Twice the area of triangle a b c, in double.
-double TriangleArea2(const TV3f& a, const TV3f& b, const TV3f& c) {
-  return Norm(Cross(ToDouble(b) - ToDouble(a), ToDouble(c) - ToDouble(a)));
-}
 
 double Distance(const TV3f& a, const TV3f& b) { return Norm(ToDouble(b) - ToDouble(a)); }
 
@@ -367,65 +364,231 @@ double TLineGL::Length(const TM44f* matrix) const {
   return sum;
 }
 
+namespace {
+
+// The largest triangle of a line's nodes: the triple i < j < k of largest doubled area, ties
+// keeping the triple the exhaustive walk (i, then j, then k ascending) meets first. Areas are
+// computed exactly as that walk computes them, so every search below chooses the same triple.
+struct TTriangleChoice {
+  double Area2 = 0.0;
+  std::size_t I = 0, J = 0, K = 0;
+
+  // Takes the triple when it wins. An area of 0 never wins: with no positive area there is no
+  // triangle at all.
+  void Offer(double area2, std::size_t i, std::size_t j, std::size_t k) {
+    if (area2 > Area2 || (area2 == Area2 && Area2 > 0.0 && std::tie(i, j, k) < std::tie(I, J, K))) {
+      Area2 = area2;
+      I = i, J = j, K = k;
+    }
+  }
+};
+
+double DoubledArea(const std::vector<TV3d>& p, std::size_t i, std::size_t j, std::size_t k) {
+  return Norm(Cross(p[j] - p[i], p[k] - p[i]));
+}
+
+// Offers the triple made of three distinct indices in any order.
+void OfferUnordered(TTriangleChoice& choice, const std::vector<TV3d>& p, std::size_t a,
+                    std::size_t b, std::size_t c) {
+  if (a == b || b == c || a == c) return;
+  std::size_t t[3] = {a, b, c};
+  std::sort(t, t + 3);
+  choice.Offer(DoubledArea(p, t[0], t[1], t[2]), t[0], t[1], t[2]);
+}
+
+TTriangleChoice LargestTriangleExhaustive(const std::vector<TV3d>& p) {
+  TTriangleChoice choice;
+  const std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      for (std::size_t k = j + 1; k < n; ++k) choice.Offer(DoubledArea(p, i, j, k), i, j, k);
+  return choice;
+}
+
+// A tree of bounds over runs of consecutive nodes (neighbours along a line lie close together):
+// each run is held by a sphere and by a capsule (a segment and a thickness), whichever is
+// tighter for the question asked.
+class TNodeBounds {
+ public:
+  explicit TNodeBounds(const std::vector<TV3d>& p) : p_(p) {
+    parts_.reserve(2 * (p.size() / kLeaf + 1));
+    Build(0, p.size());
+  }
+
+  // The diameter of all nodes, enlarged a little (a bound for every distance between two).
+  double Diameter() const { return 2.0 * parts_[0].Radius * (1.0 + 1e-9); }
+  // Whether all nodes lie on one straight segment to within a few units in the last place of
+  // their coordinates (as stored, in single precision): the largest "triangle" of such a line is
+  // made of rounding alone.
+  bool StraightWithinRounding() const {
+    double largest = 0.0;
+    for (const TV3d& q : p_)
+      largest = std::max({largest, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+    return parts_[0].Thickness <= std::ldexp(largest, -21);
+  }
+
+  // Offers every triple (i, j, k) with k > j whose doubled area can still win.
+  void Search(std::size_t i, std::size_t j, TTriangleChoice& choice) const {
+    const TV3d a = p_[j] - p_[i];
+    const double length = Norm(a);
+    // What rounding can add to an area or take from a bound.
+    const double slack = 1e-12 * length * Diameter();
+    Visit(0, i, j, a, length, slack, choice);
+  }
+
+ private:
+  static constexpr std::size_t kLeaf = 8;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  struct TPart {
+    std::size_t Lo = 0, Hi = 0;
+    std::size_t Left = kNone, Right = kNone;
+    TV3d Centre;
+    double Radius = 0.0;
+    TV3d End0, End1;
+    double Thickness = 0.0;
+  };
+
+  static double SegmentDistance(const TV3d& q, const TV3d& e0, const TV3d& e1) {
+    const TV3d d = e1 - e0;
+    const double dd = Dot(d, d);
+    double t = dd > 0.0 ? Dot(q - e0, d) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Norm(q - (e0 + d * t));
+  }
+
+  std::size_t Build(std::size_t lo, std::size_t hi) {
+    const std::size_t index = parts_.size();
+    parts_.push_back({});
+    TPart part;
+    part.Lo = lo;
+    part.Hi = hi;
+    TV3d low = p_[lo], high = p_[lo];
+    for (std::size_t k = lo; k < hi; ++k) {
+      low = {std::min(low.x, p_[k].x), std::min(low.y, p_[k].y), std::min(low.z, p_[k].z)};
+      high = {std::max(high.x, p_[k].x), std::max(high.y, p_[k].y), std::max(high.z, p_[k].z)};
+    }
+    part.Centre = (low + high) * 0.5;
+    std::size_t e0 = lo, e1 = lo;
+    double far0 = -1.0, far1 = -1.0;
+    for (std::size_t k = lo; k < hi; ++k) {
+      part.Radius = std::max(part.Radius, Norm(p_[k] - part.Centre));
+      if (const double d = Norm(p_[k] - p_[lo]); d > far0) far0 = d, e0 = k;
+    }
+    for (std::size_t k = lo; k < hi; ++k)
+      if (const double d = Norm(p_[k] - p_[e0]); d > far1) far1 = d, e1 = k;
+    part.End0 = p_[e0];
+    part.End1 = p_[e1];
+    for (std::size_t k = lo; k < hi; ++k)
+      part.Thickness = std::max(part.Thickness, SegmentDistance(p_[k], part.End0, part.End1));
+    // Rounding of the radius and the thickness must not let a node slip out.
+    part.Radius *= 1.0 + 1e-9;
+    part.Thickness *= 1.0 + 1e-9;
+    if (hi - lo > kLeaf) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      part.Left = Build(lo, mid);
+      part.Right = Build(mid, hi);
+    }
+    parts_[index] = part;
+    return index;
+  }
+
+  // Whether no triangle i j k with k in the part can beat `best` (not even tie with it). The
+  // doubled area is the distance of k from the line through i and j times the length of i j;
+  // the sphere bounds that distance by its centre's plus its radius, the capsule by its ends'
+  // (distance to a line grows convexly along a segment) plus its thickness.
+  bool BelowBest(const TPart& part, std::size_t i, const TV3d& a, double length, double slack,
+                 double best) const {
+    auto below = [&](double bound) { return bound * (1.0 + 1e-9) + slack < best; };
+    const TV3d& origin = p_[i];
+    if (below(Norm(Cross(a, part.Centre - origin)) + length * part.Radius)) return true;
+    return below(std::max(Norm(Cross(a, part.End0 - origin)), Norm(Cross(a, part.End1 - origin))) +
+                 length * part.Thickness);
+  }
+
+  void Visit(std::size_t index, std::size_t i, std::size_t j, const TV3d& a, double length,
+             double slack, TTriangleChoice& choice) const {
+    const TPart& part = parts_[index];
+    if (part.Hi <= j + 1) return;  // only k > j
+    if (BelowBest(part, i, a, length, slack, choice.Area2)) return;
+    if (part.Left == kNone) {
+      for (std::size_t k = std::max(part.Lo, j + 1); k < part.Hi; ++k)
+        choice.Offer(DoubledArea(p_, i, j, k), i, j, k);
+      return;
+    }
+    Visit(part.Left, i, j, a, length, slack, choice);
+    Visit(part.Right, i, j, a, length, slack, choice);
+  }
+
+  const std::vector<TV3d>& p_;
+  std::vector<TPart> parts_;
+};
+
+// The same choice as the exhaustive walk, without trying every triple. A good triangle first
+// (extreme nodes, then each corner moved to its best place while the other two stay), then every
+// pair i < j asks the tree of bounds for the nodes k > j that could still beat it; runs of nodes
+// too close to the line through i and j are skipped whole. A line straight to within the rounding
+// of its coordinates defeats every bound (its noise decides): with `straightCounts` it has no
+// triangle, otherwise every triple is tried.
+TTriangleChoice LargestTriangle(const std::vector<TV3d>& p, bool straightCounts) {
+  const std::size_t n = p.size();
+  TTriangleChoice choice;
+  const TNodeBounds bounds(p);
+  if (bounds.StraightWithinRounding())
+    return straightCounts ? choice : LargestTriangleExhaustive(p);
+  std::size_t a = 0, b = 0;
+  double far = -1.0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (const double d = Norm(p[k] - p[0]); d > far) far = d, a = k;
+  far = -1.0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (const double d = Norm(p[k] - p[a]); d > far) far = d, b = k;
+  for (std::size_t k = 0; k < n; ++k) OfferUnordered(choice, p, a, b, k);
+  for (int round = 0; round < 8 && choice.Area2 > 0.0; ++round) {
+    const TTriangleChoice before = choice;
+    std::size_t corner[3] = {choice.I, choice.J, choice.K};
+    for (int moving = 0; moving < 3; ++moving) {
+      const std::size_t x = corner[(moving + 1) % 3], y = corner[(moving + 2) % 3];
+      for (std::size_t k = 0; k < n; ++k) OfferUnordered(choice, p, x, y, k);
+      corner[0] = choice.I, corner[1] = choice.J, corner[2] = choice.K;
+    }
+    if (choice.Area2 == before.Area2 && choice.I == before.I && choice.J == before.J &&
+        choice.K == before.K)
+      break;
+  }
+  for (std::size_t i = 0; i + 2 < n; ++i)
+    for (std::size_t j = i + 1; j + 1 < n; ++j) bounds.Search(i, j, choice);
+  return choice;
+}
+
+}  // namespace
+
 bool TLineGL::GetPlane(TPlane4f& plane) const {
   if (Kind != okOpenLine && Kind != okClosedLine) return false;
   const std::size_t n = nodes_.size();
   if (n == 0) return false;
   auto pos = [&](std::size_t i) -> const TV3f& { return nodes_[i]->Position(); };
 
-  // The triangle of largest area decides. Up to kExactNodes nodes every triple is tried (ties
-  // keep the first); beyond that the triangle is built from extreme nodes: the node farthest
-  // from node 0, the node farthest from that one, and the node farthest from the line through
-  // both. These are corners of the convex hull, so on a planar outline they span the same plane
-  // with the same orientation as the largest triangle, in linear time.
-  constexpr std::size_t kExactNodes = 64;
-  std::size_t bi = 0, bj = 0, bk = 0;
-  double best = 0.0;
-  if (n <= kExactNodes) {
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j)
-        for (std::size_t k = j + 1; k < n; ++k) {
-          const double area = TriangleArea2(pos(i), pos(j), pos(k));
-          if (area > best) best = area, bi = i, bj = j, bk = k;
-        }
-  } else {
-    std::size_t a = 0, b = 0;
-    double far = -1.0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double d = Distance(pos(0), pos(i)); d > far) far = d, a = i;
-    far = -1.0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double d = Distance(pos(a), pos(i)); d > far) far = d, b = i;
-    std::size_t c = 0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double area = TriangleArea2(pos(a), pos(b), pos(i)); area > best)
-        best = area, c = i;
-    std::size_t idx[3] = {a, b, c};
-    std::sort(idx, idx + 3);
-    bi = idx[0], bj = idx[1], bk = idx[2];
-  }
-  if (best > 0.0 && PlaneFrom3Points(pos(bi), pos(bj), pos(bk), plane)) return true;
+  // The triangle of largest area decides (ties keep the first triple i < j < k). Short lines try
+  // every triple; longer ones search with bounds and choose the same triple. Beyond
+  // kRoundingNodes nodes a line straight to within the rounding of its coordinates counts as
+  // straight: its largest triangle would be noise, found only by trying every triple.
+  constexpr std::size_t kExhaustiveNodes = 16;
+  constexpr std::size_t kRoundingNodes = 64;
+  std::vector<TV3d> points(n);
+  for (std::size_t i = 0; i < n; ++i) points[i] = ToDouble(pos(i));
+  const TTriangleChoice best = n <= kExhaustiveNodes ? LargestTriangleExhaustive(points)
+                                                     : LargestTriangle(points, n > kRoundingNodes);
+  if (best.Area2 > 0.0 && PlaneFrom3Points(pos(best.I), pos(best.J), pos(best.K), plane))
+    return true;
 
-  // All nodes on one line: the two farthest apart give the direction.
+  // All nodes on one line: the two farthest apart give the direction (the first such pair).
   TV3d dir;
-  if (n <= kExactNodes) {
-    double far = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j)
-        if (const double d = Distance(pos(i), pos(j)); d > far)
-          far = d, dir = ToDouble(pos(j)) - ToDouble(pos(i));
-  } else {
-    // On a line the farthest pair is found from any node: the farthest from it, then the
-    // farthest from that one.
-    std::size_t a = 0, b = 0;
-    double far = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double d = Distance(pos(0), pos(i)); d > far) far = d, a = i;
-    far = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (const double d = Distance(pos(a), pos(i)); d > far) far = d, b = i;
-    dir = ToDouble(pos(b)) - ToDouble(pos(a));
-  }
+  double farthest = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (const double d = Distance(pos(i), pos(j)); d > farthest)
+        farthest = d, dir = points[j] - points[i];
   if (Norm(dir) == 0.0) return false;
   const TV3f normal = Normalize(AnyPerpendicular(ToFloat(dir)));
   plane = PlaneFromPointNormal(pos(0), normal);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,31 +106,60 @@ class DocumentFixture : public ::testing::Test {
     EXPECT_TRUE(problems.empty()) << all;
   }
 
-  // A text of everything a user can see of the document. Undo puts objects back at the end of
-  // their collection, so the items are listed by creation order, not collection order.
+  // A text of every field undo must give back: per object (listed by creation serial, since undo
+  // puts objects back at the end of their collection) its collection, kind, name, state bits,
+  // group bits and reference count; a node's position; a line's colour, width, dash pattern and
+  // scale and its nodes; a circle's centre, radius and segment count; a rectangle's width and
+  // height; then the hide list slot by slot (empty slots included). Numbers are written in their
+  // shortest exact form, so a difference in the last bit shows.
   std::string Picture() const {
-    auto point = [](const TV3f& p) {
-      return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) +
-             ")";
+    auto number = [](auto v) {
+      char text[32];
+      const auto res = std::to_chars(text, text + sizeof text, v);
+      return std::string(text, res.ptr);
+    };
+    auto point = [&](const TV3f& p) {
+      return "(" + number(p.x) + "," + number(p.y) + "," + number(p.z) + ")";
     };
     std::vector<std::pair<std::uint32_t, std::string>> items;
+    auto head = [&](char collection, const TPickAbleObject& o) {
+      return std::string(1, collection) + "k" + std::to_string(o.Kind) + "'" + o.NameText() + "'s" +
+             std::to_string(o.StateBits) + "g" + std::to_string(o.GroupBits) + "r" +
+             std::to_string(o.RefCount);
+    };
     root->Nodes().ForEach([&](const TPickAbleObject& o) {
-      items.push_back({o.Serial(), "N" + std::string(o.IsVisible() ? "" : "h") +
-                                       point(static_cast<const TVertexGL&>(o).Position())});
+      items.push_back(
+          {o.Serial(), head('N', o) + point(static_cast<const TVertexGL&>(o).Position())});
     });
     root->Lines().ForEach([&](const TPickAbleObject& o) {
       const auto& line = static_cast<const TLineGL&>(o);
-      std::string text = "L" + std::to_string(o.Kind) + "w" + std::to_string(line.Width()) + "c" +
-                         std::to_string(line.Colour().r) + (o.IsVisible() ? "" : "h") + "[";
+      const TColourRGB c = line.Colour();
+      std::string text = head('L', o) + "c" + std::to_string(c.r) + "." + std::to_string(c.g) +
+                         "." + std::to_string(c.b) + "w" + std::to_string(line.Width()) + "p" +
+                         std::to_string(line.StylePattern()) + "x" +
+                         std::to_string(line.StyleScale()) + "[";
       for (const TVertexGL* n : line.Nodes()) text += std::to_string(n->Serial()) + ",";
       text += "]";
-      if (const auto* c = dynamic_cast<const TCircleGL*>(&o)) text += point(c->Centre());
+      if (const auto* circle = dynamic_cast<const TCircleGL*>(&o))
+        text += "C" + point(circle->Centre()) + "r" + number(circle->Radius()) + "n" +
+                std::to_string(circle->SegmentCount());
+      if (const auto* rect = dynamic_cast<const TRectGL*>(&o))
+        text += "R" + number(rect->RectWidth()) + "x" + number(rect->RectHeight());
       items.push_back({o.Serial(), text});
+    });
+    root->Meshes().ForEach([&](const TPickAbleObject& o) {
+      items.push_back({o.Serial(), head('M', o)});
+    });
+    root->Solids().ForEach([&](const TPickAbleObject& o) {
+      items.push_back({o.Serial(), head('S', o)});
     });
     std::sort(items.begin(), items.end());
     std::string out;
     for (const auto& [serial, text] : items) out += std::to_string(serial) + text + " ";
-    return out + "| S" + std::to_string(root->Solids().Count());
+    out += "| hidden";
+    for (const TPickAbleObject* o : root->HideList().Slots())
+      out += " " + (o == nullptr ? std::string("-") : std::to_string(o->Serial()));
+    return out;
   }
 
   std::size_t CountMessages(HostMessage m) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "document_fixture.h"
@@ -17,6 +19,8 @@ struct TableHost : TRecycleHost {
   void ReinsertObject(std::unique_ptr<TPickAbleObject>) override {}
   void RecordAnomaly(std::uint8_t reason) override { reasons.push_back(reason); }
   void AnnounceAvailability(std::uint8_t message) override { messages.push_back(message); }
+  std::vector<TPickAbleObject*>& HideSlots() override { return slots; }
+  std::vector<TPickAbleObject*> slots;
   std::vector<std::uint8_t> reasons;
   std::vector<std::uint8_t> messages;
 };
@@ -37,11 +41,14 @@ TEST(RecycleTable, EveryStateAndAction) {
       {"changed then added", {R::Changed, R::Added}, usSnapshot, {3}, 1, true},
       {"added then removed: no trace", {R::Added, R::Removed}, usNone, {}, 0, false},
       {"changed then removed", {R::Changed, R::Removed}, usRemoved, {}, 1, true},
-      {"removed then changed", {R::Removed, R::Changed}, usRemoved, {5}, 1, false},
-      {"removed then added again", {R::Removed, R::Added}, usNone, {}, 0, false},
-      {"removed then removed", {R::Removed, R::Removed}, usRemoved, {6}, 1, false},
+      // A removal keeps the object as it was, so whatever happens to it while it is out, its
+      // return within the step is a change undo can take back.
+      {"removed then changed", {R::Removed, R::Changed}, usRemoved, {5}, 1, true},
+      {"removed then added again", {R::Removed, R::Added}, usSnapshot, {}, 1, true},
+      {"removed then removed", {R::Removed, R::Removed}, usRemoved, {6}, 1, true},
       {"changed, removed, back", {R::Changed, R::Removed, R::Added}, usSnapshot, {}, 1, true},
-      {"removed then added twice", {R::Removed, R::Added, R::Added}, usAdded, {}, 1, false},
+      {"removed then added twice", {R::Removed, R::Added, R::Added}, usSnapshot, {3}, 1, true},
+      {"removed, back, removed", {R::Removed, R::Added, R::Removed}, usRemoved, {}, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +289,185 @@ TEST_F(Undo, NodesThatLeaveAndReturnInOneStep) {
   ExpectConsistent();
 }
 
+// Two commands with no paint between them are two steps: undo takes back only the second, and
+// an edit left open before a command is a step of its own too.
+TEST_F(Undo, EveryCommandIsAStepOfItsOwn) {
+  TLineGL* first = Draw({{0, 0, 0}, {1, 0, 0}});
+  TLineGL* second = Draw({{0, 2, 0}, {1, 2, 0}});
+  TLineGL* third = Draw({{0, 4, 0}, {1, 4, 0}});
+  Commit();
+  const std::string drawn = Picture();
+  auto deleteOnly = [&](TLineGL* line) {
+    line->SelMode = smWhole;
+    root->Selection() = {line};
+    root->DeleteSelection();
+  };
+  deleteOnly(first);
+  const std::string afterFirst = Picture();
+  deleteOnly(second);
+  const std::string afterSecond = Picture();
+  third->NodeAt(0)->SetX(-3);  // a drag, still open
+  const std::string moved = Picture();
+  deleteOnly(third);
+  EXPECT_FALSE(root->Recycle().StepOpen());
+  EXPECT_EQ(root->Recycle().Position(), 5);  // the drawing, three deletions, the drag
+
+  const std::string* expected[] = {&moved, &afterSecond, &afterFirst, &drawn};
+  for (const std::string* picture : expected) {
+    ASSERT_TRUE(root->Undo());
+    EXPECT_EQ(Picture(), *picture);
+    ExpectConsistent();
+  }
+  EXPECT_EQ(root->Recycle().Position(), 1);
+  EXPECT_EQ(root->LastCommand(), static_cast<std::uint8_t>(TLastCommand::Undo));
+}
+
+// Every order of removal, change and return of an object within one step: undo gives back the
+// document exactly as it was before the step and redo exactly as the step left it, whatever
+// happened to an object while it was out of the document.
+TEST_F(Undo, ObjectsChangedWhileOutOfTheDocument) {
+  struct Scene {
+    TLineGL* line;   // a-b-c
+    TLineGL* other;  // d-e
+    TVertexGL *a, *b, *c, *d;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Scene&)> act;
+  } cases[] = {
+      {"removed, a node moved while out, a new line through it",
+       [&](Scene& s) {
+         Lines().Remove(*s.line);
+         s.a->SetPosition({5, 5, 0});
+         Through({s.a, s.d});
+       }},
+      {"removed, restyled while out, put back",
+       [&](Scene& s) {
+         Lines().Remove(*s.line);
+         s.line->SetColour({9, 8, 7});
+         s.line->SetWidth(4);
+         s.line->SetStylePattern(0x0F0F);
+         s.line->SetStyleScale(3);
+         s.line->SetCollection(&Lines());
+       }},
+      {"removed, a node added while out, put back",
+       [&](Scene& s) {
+         Lines().Remove(*s.line);
+         s.line->AddNode(s.d);
+         s.line->SetCollection(&Lines());
+       }},
+      {"changed, removed, changed again while out, back",
+       [&](Scene& s) {
+         s.a->SetPosition({1, 1, 1});
+         Lines().Remove(*s.line);
+         s.a->SetPosition({2, 2, 2});
+         Through({s.a, s.b});
+       }},
+      {"removed, back, removed again, moved while out, back",
+       [&](Scene& s) {
+         Nodes().Remove(*s.a);
+         s.a->SetCollection(&Nodes());
+         Nodes().Remove(*s.a);
+         s.a->SetPosition({7, 0, 0});
+         s.a->SetCollection(&Nodes());
+         s.line->InsertNode(0, s.a);
+       }},
+      {"a node removed alone, moved, back as a loose node",
+       [&](Scene& s) {
+         Nodes().Remove(*s.c);
+         s.c->SetY(3);
+         s.c->SetCollection(&Nodes());
+       }},
+      {"added, changed, removed",
+       [&](Scene& s) {
+         TLineGL* fresh = Draw({{0, 9, 0}, {1, 9, 0}});
+         fresh->NodeAt(0)->SetX(-1);
+         fresh->SetColour({1, 2, 3});
+         fresh->AddNode(s.d);
+         Lines().Remove(*fresh);
+       }},
+      {"added, removed, changed while out, back",
+       [&](Scene& s) {
+         TLineGL* fresh = Draw({{0, 9, 0}, {1, 9, 0}});
+         Lines().Remove(*fresh);
+         fresh->SetColour({1, 2, 3});
+         fresh->NodeAt(1)->SetX(4);
+         fresh->SetCollection(&Lines());
+         (void)s;
+       }},
+      {"changed twice",
+       [&](Scene& s) {
+         s.a->SetPosition({1, 1, 0});
+         s.a->SetPosition({2, 1, 0});
+         s.line->SetColour({5, 0, 0});
+         s.line->SetColour({6, 0, 0});
+         s.line->ReverseLine();
+         s.line->SetKind(okClosedLine);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->Clear();
+    Scene s;
+    s.line = Draw({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    s.other = Draw({{0, 5, 0}, {1, 5, 0}});
+    s.a = s.line->NodeAt(0);
+    s.b = s.line->NodeAt(1);
+    s.c = s.line->NodeAt(2);
+    s.d = s.other->NodeAt(0);
+    Commit();
+    const std::string before = Picture();
+    c.act(s);
+    ExpectConsistent();
+    Commit();
+    const std::string after = Picture();
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(root->Undo());
+      EXPECT_EQ(Picture(), before);
+      ExpectConsistent();
+      ASSERT_TRUE(root->Redo());
+      EXPECT_EQ(Picture(), after);
+      ExpectConsistent();
+    }
+    EXPECT_TRUE(logLines.empty());
+  }
+}
+
+// The hide list keeps its slots through undo and redo: an object hidden, shown or deleted and
+// brought back sits where it sat, and the empty slots a step left are there again.
+TEST_F(Undo, HideListSlotsFollowTheHistory) {
+  TLineGL* a = Draw({{0, 0, 0}, {1, 0, 0}});
+  TLineGL* b = Draw({{0, 1, 0}, {1, 1, 0}});
+  TLineGL* c = Draw({{0, 2, 0}, {1, 2, 0}});
+  Commit();
+  std::vector<std::string> pictures{Picture()};
+  const std::vector<std::function<void()>> steps = {
+      [&] { a->SetVisible(false); },
+      [&] { b->SetVisible(false); },
+      [&] {
+        c->SetVisible(false);
+        a->SetVisible(true);
+      },
+      [&] { Lines().Remove(*b); },
+      [&] { a->SetVisible(false); },
+  };
+  for (const auto& step : steps) {
+    step();
+    Commit();
+    pictures.push_back(Picture());
+  }
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    ASSERT_TRUE(root->Undo());
+    EXPECT_EQ(Picture(), pictures[i]) << "undo to " << i;
+    ExpectConsistent();
+  }
+  for (std::size_t i = 1; i <= steps.size(); ++i) {
+    ASSERT_TRUE(root->Redo());
+    EXPECT_EQ(Picture(), pictures[i]) << "redo to " << i;
+    ExpectConsistent();
+  }
+}
+
 // A node changed and then deleted within one step comes back by undo as it was before the step.
 TEST_F(Undo, ChangedThenRemovedReturnsAsBefore) {
   TLineGL* line = Draw({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, okClosedLine);
@@ -374,9 +560,25 @@ class RandomEdits : public DocumentFixture {
   std::vector<std::string> pictures;  // the document at each undo position
   std::string trail;                  // what happened, for the failure message
   std::int32_t settled = 0;           // the undo position after the last closed step
-  static constexpr std::uint32_t kSeeds[] = {20261212, 1, 2, 3, 4, 5};
+
+  // The seeds and the number of actions per seed; TESSANE_UNDO_SEED and TESSANE_UNDO_STEPS
+  // choose others (one seed) for a long run outside CI.
+  static std::vector<std::uint32_t> Seeds() {
+    if (const char* text = std::getenv("TESSANE_UNDO_SEED"))
+      return {static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10))};
+    return {20261212, 1, 2, 3, 4, 5};
+  }
+  static int Steps() {
+    if (const char* text = std::getenv("TESSANE_UNDO_STEPS")) return std::atoi(text);
+    return 3000;
+  }
 
   void RunActions(int count);
+
+  // The end of the trail (a long run makes a long one).
+  std::string Trail() const {
+    return trail.size() > 4000 ? trail.substr(trail.size() - 4000) : trail;
+  }
 
   std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(random() % n); }
   float Coordinate() { return static_cast<float>(random() % 200) / 10.0f; }
@@ -408,10 +610,50 @@ class RandomEdits : public DocumentFixture {
     ASSERT_EQ(pictures.size(), static_cast<std::size_t>(root->Recycle().Position()) + 1);
   }
 
+  // Objects out of the document that may still come back within the open step: those its
+  // removals hold and those that came and went in it.
+  std::vector<TPickAbleObject*> OutOfDocument() const {
+    std::vector<TPickAbleObject*> out;
+    const TRecycleManager& undo = root->Recycle();
+    if (undo.StepOpen())
+      for (const TRecycleEntry& e : undo.Step(undo.StepCount() - 1).Entries())
+        if (e.EntryType == TRecycleEntry::Removed && e.Owned) out.push_back(e.Object);
+    for (const auto& o : root->Unowned()) out.push_back(o.get());
+    return out;
+  }
+
+  // Changes an object that is out of the document and perhaps brings it back.
+  void EditOutside() {
+    const std::vector<TPickAbleObject*> out = OutOfDocument();
+    if (out.empty()) return;
+    TPickAbleObject* o = out[Pick(out.size())];
+    const bool back = Pick(2) != 0;
+    trail += back ? "b " : "o ";
+    if (auto* node = dynamic_cast<TVertexGL*>(o)) {
+      node->SetPosition(Point());
+      if (!back) return;
+      if (TVertexGL* other = Any<TVertexGL>(Nodes()); other != nullptr && Pick(2))
+        Through({node, other});
+      else
+        node->SetCollection(&Nodes());
+    } else if (auto* line = dynamic_cast<TLineGL*>(o)) {
+      line->SetColour({static_cast<std::uint8_t>(random()), 1, 2});
+      line->SetStyleScale(1 + static_cast<int>(Pick(32)));
+      // Out of the document these two are silent: nothing hears of them but the line itself.
+      if (Pick(4) == 0) line->SetVisible(!line->IsVisible());
+      if (TVertexGL* held = Any<TVertexGL>(Nodes()); held != nullptr && line->NodeSlots() > 0)
+        line->SetNode(Pick(line->NodeSlots()), held);
+      if (line->NodeSlots() > 0) line->NodeAt(Pick(line->NodeSlots()))->SetPosition(Point());
+      const bool whole =
+          !line->IsDegenerate() && !(line->Kind == okClosedLine && line->NodeSlots() < 3);
+      if (back && whole) line->SetCollection(&Lines());
+    }
+  }
+
   void Edit() {
     TLineGL* line = Any<TLineGL>(Lines());
     TVertexGL* node = Any<TVertexGL>(Nodes());
-    const std::size_t op = Pick(19);
+    const std::size_t op = Pick(22);
     trail += "e" + std::to_string(op) + " ";
     switch (op) {
       case 0:
@@ -496,24 +738,40 @@ class RandomEdits : public DocumentFixture {
         if (line != nullptr) line->RemoveNode(line->NodeAt(Pick(line->NodeSlots())));
         break;
       case 18:
-        if (TPickAbleObject* board = Any(root->Solids()); board != nullptr && Pick(2))
-          root->Solids().Remove(*board);
-        else
+        if (TPickAbleObject* board = Any(root->Solids()); board != nullptr && Pick(3)) {
+          if (Pick(2))
+            root->Solids().Remove(*board);
+          else
+            board->SetVisible(!board->IsVisible());
+        } else {
           root->Solids().Add(MakeObjectOfKind(okBoard));
+        }
+        break;
+      case 19:
+        if (line != nullptr) {
+          line->SetStylePattern(static_cast<std::int16_t>(1 + Pick(0x7FFE)));
+          line->SetStyleScale(1 + static_cast<int>(Pick(32)));
+        }
+        break;
+      case 20:
+        if (node != nullptr) node->SetVisible(!node->IsVisible());
+        break;
+      case 21:
+        EditOutside();
         break;
     }
   }
 };
 
 TEST_F(RandomEdits, BooksStayCleanAndHistoryIsExact) {
-  for (std::uint32_t seed : kSeeds) {
+  for (std::uint32_t seed : Seeds()) {
     SCOPED_TRACE(seed);
     random.seed(seed);
     root->Clear();
     pictures = {Picture()};
     settled = 0;
     trail.clear();
-    RunActions(3000);
+    RunActions(Steps());
     if (HasFatalFailure()) return;
   }
   EXPECT_TRUE(logLines.empty());
@@ -533,7 +791,7 @@ void RandomEdits::RunActions(int count) {
         settled = root->Recycle().Position();
         trail += "u ";
         ASSERT_EQ(Picture(), pictures[static_cast<std::size_t>(root->Recycle().Position())])
-            << trail;
+            << Trail();
       }
     } else {
       CloseStep();
@@ -542,11 +800,11 @@ void RandomEdits::RunActions(int count) {
         settled = root->Recycle().Position();
         trail += "r ";
         ASSERT_EQ(Picture(), pictures[static_cast<std::size_t>(root->Recycle().Position())])
-            << trail;
+            << Trail();
       }
     }
     const auto problems = CheckConsistency(*root);
-    ASSERT_TRUE(problems.empty()) << problems.front() << "\n" << trail;
+    ASSERT_TRUE(problems.empty()) << problems.front() << "\n" << Trail();
   }
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "geometry/matrices.h"
 #include "geometry/planes.h"
@@ -216,41 +221,171 @@ TEST_F(Lines, MeasuresAndPlanes) {
   ExpectConsistent();
 }
 
-// The plane of a long outline is the plane of the largest triangle, found without trying every
-// triple: compare with the exhaustive rule on tilted planar outlines of many nodes.
-TEST_F(Lines, GetPlaneOfManyNodesMatchesTheLargestTriangle) {
-  for (bool clockwise : {false, true}) {
-    SCOPED_TRACE(clockwise);
-    std::vector<TVertexGL*> ring;
-    const int n = 90;
-    for (int i = 0; i < n; ++i) {
-      const double t = 2 * std::numbers::pi * i / n * (clockwise ? -1 : 1);
-      const double r = (i % 3 == 0) ? 2.0 : 1.5;  // a star, not convex
-      const double x = r * std::cos(t), y = r * std::sin(t);
-      ring.push_back(Node(float(x), float(y * 0.8), float(y * 0.6 + 3)));
+// Outlines of many nodes, drawn by hand and not quite flat: a shape in its own plane, nodes
+// jittered in it and out of it, then turned and moved anywhere.
+struct JitteredOutline {
+  const char* name;
+  std::uint8_t kind;
+  // The point of a shape at t in [0, 1) before jitter, in the shape's own plane (z = 0) or
+  // off it for the shapes that are not flat at all.
+  TV3d (*shape)(double t);
+  double inPlane;   // jitter within the plane, in units of the shape's size
+  double outPlane;  // jitter across it
+};
+
+TV3d Ellipse(double t) {
+  const double a = 2 * std::numbers::pi * t;
+  return {3 * std::cos(a), 1.2 * std::sin(a), 0};
+}
+TV3d Star(double t) {
+  const double a = 2 * std::numbers::pi * t;
+  const double r = 2 + 0.8 * std::cos(5 * a);
+  return {r * std::cos(a), r * std::sin(a), 0};
+}
+TV3d RectangleSides(double t) {  // nodes along the sides of a 4 x 2 rectangle
+  const double s = 12 * t;
+  if (s < 4) return {s, 0, 0};
+  if (s < 6) return {4, s - 4, 0};
+  if (s < 10) return {10 - s, 2, 0};
+  return {0, 12 - s, 0};
+}
+TV3d Saddle(double t) {
+  const double a = 2 * std::numbers::pi * t;
+  return {2 * std::cos(a), 2 * std::sin(a), 0.6 * std::cos(2 * a)};
+}
+TV3d Wave(double t) {  // an open line
+  return {8 * t, std::sin(9 * t), 0.3 * std::sin(23 * t)};
+}
+TV3d Hexagon(double t) {  // nodes repeated: every corner five times over
+  const double a = 2 * std::numbers::pi * std::floor(t * 6) / 6;
+  return {2 * std::cos(a), 2 * std::sin(a), 0};
+}
+
+// The exhaustive rule: the plane through the first triple i < j < k of largest area.
+bool ExhaustivePlane(const std::vector<TV3f>& p, TPlane4f& plane) {
+  double best = 0;
+  std::size_t bi = 0, bj = 0, bk = 0;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = i + 1; j < p.size(); ++j)
+      for (std::size_t k = j + 1; k < p.size(); ++k) {
+        const double a =
+            Length(Cross(ToDouble(p[j]) - ToDouble(p[i]), ToDouble(p[k]) - ToDouble(p[i])));
+        if (a > best) best = a, bi = i, bj = j, bk = k;
+      }
+  return best > 0 && PlaneFrom3Points(p[bi], p[bj], p[bk], plane);
+}
+
+// A line outside any collection through nodes at the points.
+struct FreeLine {
+  explicit FreeLine(const std::vector<TV3f>& points, std::uint8_t kind) : line(TLineGL::New()) {
+    line->Kind = kind;
+    for (const TV3f& p : points) {
+      nodes.push_back(std::make_unique<TVertexGL>(p));
+      line->AddNode(nodes.back().get());
     }
-    TLineGL* line = AddLine(ring, okClosedLine);
-    TPlane4f fast;
-    ASSERT_TRUE(line->GetPlane(fast));
-    // Exhaustive reference.
-    double best = 0;
-    std::size_t bi = 0, bj = 0, bk = 0;
-    for (std::size_t i = 0; i < ring.size(); ++i)
-      for (std::size_t j = i + 1; j < ring.size(); ++j)
-        for (std::size_t k = j + 1; k < ring.size(); ++k) {
-          const double a = Length(Cross(ToDouble(ring[j]->Position()) - ToDouble(ring[i]->Position()),
-                                        ToDouble(ring[k]->Position()) - ToDouble(ring[i]->Position())));
-          if (a > best) best = a, bi = i, bj = j, bk = k;
-        }
-    TPlane4f exact;
-    ASSERT_TRUE(PlaneFrom3Points(ring[bi]->Position(), ring[bj]->Position(),
-                                 ring[bk]->Position(), exact));
-    EXPECT_NEAR(fast.a, exact.a, 1e-5);
-    EXPECT_NEAR(fast.b, exact.b, 1e-5);
-    EXPECT_NEAR(fast.c, exact.c, 1e-5);
-    EXPECT_NEAR(fast.d, exact.d, 1e-5);
   }
-  ExpectConsistent();
+  std::vector<std::unique_ptr<TVertexGL>> nodes;
+  std::unique_ptr<TLineGL> line;
+};
+
+// The plane of a long line is the plane of its largest triangle, found without trying every
+// triple and yet the very triple the exhaustive rule takes: the same plane to the last bit, on
+// 200 outlines of 65 to 84 nodes (and a few longer ones), jittered or exactly regular, flat and
+// not.
+TEST(LinePlane, ManyNodesGiveTheLargestTrianglesPlane) {
+  const JitteredOutline outlines[] = {
+      {"ellipse", okClosedLine, Ellipse, 0.02, 0.05},
+      {"star", okClosedLine, Star, 0.03, 0.08},
+      {"rectangle sides", okClosedLine, RectangleSides, 0.0, 0.03},
+      {"flat ellipse", okClosedLine, Ellipse, 0.02, 0.0},
+      {"saddle", okClosedLine, Saddle, 0.02, 0.02},
+      {"wave", okOpenLine, Wave, 0.01, 0.05},
+      // Many triangles of equal area: the first triple must still win.
+      {"flat rectangle sides", okClosedLine, RectangleSides, 0.0, 0.0},
+      {"hexagon of repeated nodes", okClosedLine, Hexagon, 0.0, 0.0},
+  };
+  std::mt19937 random(4711);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int instance = 0; instance < 200; ++instance) {
+    const JitteredOutline& o = outlines[instance % std::size(outlines)];
+    const std::size_t n = instance < 195 ? 65 + static_cast<std::size_t>(instance) % 20
+                                         : 100 + 37 * static_cast<std::size_t>(instance - 195);
+    SCOPED_TRACE(std::string(o.name) + " #" + std::to_string(instance) + ", " + std::to_string(n) +
+                 " nodes");
+    // A random turn (axis and angle) and a shift far from the origin.
+    const TV3d axis = Normalize(TV3d{unit(random), unit(random), unit(random) + 1.5});
+    // Regular shapes stay unturned every other time, so that their equal areas stay exactly
+    // equal.
+    const bool regular = o.inPlane == 0 && o.outPlane == 0;
+    const double angle = regular && instance % 2 == 0 ? 0.0 : std::numbers::pi * unit(random);
+    const TV3d shift = angle == 0.0
+                           ? TV3d{16, -8, 4}
+                           : TV3d{100 * unit(random), 100 * unit(random), 10 * unit(random)};
+    std::vector<TV3f> points;
+    for (std::size_t i = 0; i < n; ++i) {
+      TV3d q = o.shape(double(i) / double(n));
+      q = q + TV3d{o.inPlane * unit(random), o.inPlane * unit(random), o.outPlane * unit(random)};
+      // Rodrigues' rotation.
+      const TV3d turned = q * std::cos(angle) + Cross(axis, q) * std::sin(angle) +
+                          axis * (Dot(axis, q) * (1 - std::cos(angle)));
+      points.push_back(ToFloat(turned + shift));
+    }
+    FreeLine free(points, o.kind);
+    TPlane4f expected, actual;
+    ASSERT_TRUE(ExhaustivePlane(points, expected));
+    ASSERT_TRUE(free.line->GetPlane(actual));
+    EXPECT_EQ(actual.a, expected.a);
+    EXPECT_EQ(actual.b, expected.b);
+    EXPECT_EQ(actual.c, expected.c);
+    EXPECT_EQ(actual.d, expected.d);
+  }
+}
+
+// A crown with four equal largest triangles in four different planes (a square ring of whole
+// coordinates, the same heights along every side, so the areas are exactly equal): the first
+// triple i < j < k decides, whichever node the line starts at.
+TEST(LinePlane, EqualLargestTrianglesInDifferentPlanes) {
+  const float heights[8] = {0, 3, 1, 0, 2, 0, 1, 0};
+  std::vector<TV3f> ring;
+  for (int side = 0; side < 4; ++side)
+    for (int s = 0; s < 8; ++s) {
+      const float along = float(s - 4), z = heights[s];
+      const TV3f p[4] = {{along, -4, z}, {4, along, z}, {-along, 4, z}, {-4, -along, z}};
+      ring.push_back(p[side]);
+    }
+  for (std::size_t start = 0; start < ring.size(); start += 5) {
+    SCOPED_TRACE(start);
+    std::vector<TV3f> turned(ring.begin() + std::ptrdiff_t(start), ring.end());
+    turned.insert(turned.end(), ring.begin(), ring.begin() + std::ptrdiff_t(start));
+    FreeLine free(turned, okClosedLine);
+    TPlane4f expected, actual;
+    ASSERT_TRUE(ExhaustivePlane(turned, expected));
+    ASSERT_TRUE(free.line->GetPlane(actual));
+    EXPECT_EQ(actual.a, expected.a);
+    EXPECT_EQ(actual.b, expected.b);
+    EXPECT_EQ(actual.c, expected.c);
+    EXPECT_EQ(actual.d, expected.d);
+  }
+}
+
+// Long lines on one straight line: exactly straight, the plane holds the line and passes node 0
+// as the rule for straight lines says; straight to within the rounding of the coordinates, the
+// plane holds every node.
+TEST(LinePlane, LongStraightLines) {
+  std::vector<TV3f> axis, slanted;
+  for (int i = 0; i < 300; ++i) {
+    axis.push_back({0.5f * float(i), 2, 3});
+    const double t = 0.37 * i;
+    slanted.push_back(ToFloat(TV3d{1000 + t, 2000 + 0.3 * t, 5 - 0.7 * t}));
+  }
+  FreeLine onAxis(axis, okOpenLine);
+  TPlane4f plane;
+  ASSERT_TRUE(onAxis.line->GetPlane(plane));
+  EXPECT_EQ(plane.a, 0.0f);  // the normal is square to the x axis
+  EXPECT_NEAR(PlaneEval(plane, axis[0]), 0.0, 1e-4);
+  FreeLine nearlyStraight(slanted, okOpenLine);
+  ASSERT_TRUE(nearlyStraight.line->GetPlane(plane));
+  for (const TV3f& p : slanted) EXPECT_NEAR(PlaneEval(plane, p), 0.0, 1e-2);
 }
 
 TEST_F(Lines, RectangleSidesKeepTheCentroid) {
