@@ -358,7 +358,7 @@ void TForm1::CreatePropertyBar() {
 
   valueBox_ = new TSubmitEdit(this);
   statusBar()->addWidget(valueBox_);
-  prompt_ = new QLabel(QStringLiteral("就绪"), this);
+  prompt_ = new TPromptLabel(QStringLiteral("就绪"), this);
   prompt_->setObjectName(QStringLiteral("prompt"));
   statusBar()->addWidget(prompt_, 1);
   optionBarWidget_->SetPromptLabel(prompt_);
