@@ -53,6 +53,8 @@ class DrawingWindowTest : public ::testing::Test {
     view_ = window_->Viewer();
     view_->setFocus();
     Settle();
+    // Showing the window starts a resize burst, during which pointer moves are not handled.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Work().InBurst(); }, 2000));
   }
   void TearDown() override { window_.reset(); }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 
+#include "document/work_manager.h"
 #include "ui/main_window.h"
 #include "ui/viewer_widget.h"
 
@@ -46,6 +47,8 @@ class EditorWindowTest : public ::testing::Test {
     view_ = window_->Viewer();
     view_->setFocus();
     Settle();
+    // Showing the window starts a resize burst, during which pointer moves are not handled.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Work().InBurst(); }, 2000));
   }
   void TearDown() override { window_.reset(); }
 
