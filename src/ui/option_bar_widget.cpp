@@ -101,10 +101,13 @@ bool TPromptLabel::event(QEvent* event) {
 TOptionBarWidget::TOptionBarWidget(TOptionBar& model, QWidget* parent)
     : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("optionBar"));
-  layout_ = new QHBoxLayout(this);
+  // The controls sit on a strip as wide as they need; the bar shows what fits of it.
+  strip_ = new QWidget(this);
+  strip_->installEventFilter(this);
+  layout_ = new QHBoxLayout(strip_);
   layout_->setContentsMargins(2, 2, 2, 2);
   layout_->setSpacing(2);
-  auto* head = new QWidget(this);
+  auto* head = new QWidget(strip_);
   head->setObjectName(QStringLiteral("headPanel"));
   auto* headLayout = new QHBoxLayout(head);
   headLayout->setContentsMargins(2, 0, 6, 0);
@@ -123,7 +126,25 @@ TOptionBarWidget::TOptionBarWidget(TOptionBar& model, QWidget* parent)
   model_.SetView(this);
 }
 
+QSize TOptionBarWidget::sizeHint() const { return {strip_->sizeHint().width(), minimumHeight()}; }
+
 QSize TOptionBarWidget::minimumSizeHint() const { return {0, minimumHeight()}; }
+
+void TOptionBarWidget::FitStrip() {
+  strip_->setGeometry(0, 0, std::max(width(), layout_->sizeHint().width()), height());
+  updateGeometry();
+}
+
+void TOptionBarWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitStrip();
+}
+
+bool TOptionBarWidget::eventFilter(QObject* watched, QEvent* event) {
+  // Controls came or went: the strip takes its new width before its layout places them.
+  if (watched == strip_ && event->type() == QEvent::LayoutRequest) FitStrip();
+  return QWidget::eventFilter(watched, event);
+}
 
 int TOptionBarWidget::ControlHeight() const {
   // One of each kind of control, never shown, in the bar's font.
@@ -146,6 +167,7 @@ void TOptionBarWidget::ApplyHeight() {
   controlHeight_ = ControlHeight();
   const QMargins margins = layout_->contentsMargins();
   setFixedHeight(controlHeight_ + margins.top() + margins.bottom());
+  FitStrip();
   for (QWidget* control : widgets_)
     if (control != nullptr) control->setFixedHeight(controlHeight_);
 }
@@ -165,7 +187,7 @@ void TOptionBarWidget::ShowPrompt(const std::string& prompt) {
 }
 
 QWidget* TOptionBarWidget::MakeControl(std::size_t k, const TOptionControl& control) {
-  auto* box = new QWidget(this);
+  auto* box = new QWidget(strip_);
   box->setObjectName(QStringLiteral("option%1").arg(control.Tag()));
   box->setFixedHeight(controlHeight_);
   auto* row = new QHBoxLayout(box);

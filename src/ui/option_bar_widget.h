@@ -2,7 +2,8 @@
 // the current tool, then one titled control per option, and the value box and prompt of the
 // status bar. What the bar shows and how edits travel is the model's (TOptionBar); this only
 // draws it. The bar keeps one height whatever it shows, and neither it nor the prompt ever asks
-// the window for more width: controls that do not fit shrink, a long prompt is elided.
+// the window for more width: controls that do not fit are cut at the bar's right edge (never
+// squeezed), a long prompt is elided.
 #pragma once
 
 #include <QLabel>
@@ -58,7 +59,8 @@ class TOptionBarWidget : public QWidget, public TOptionBarView {
                     const std::vector<bool>& reused) override;
   void ShowPrompt(const std::string& prompt) override;
 
-  // However many controls there are, the bar asks for no width of its own: its owner decides.
+  // The bar would like the width of all its controls, but asks for none: its owner decides.
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
   // The control widget at a bar position (for tests).
@@ -67,8 +69,12 @@ class TOptionBarWidget : public QWidget, public TOptionBarView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Sizes the strip to its controls, and at least to the bar.
+  void FitStrip();
   // The height of every control: the tallest kind the bar can show, in the bar's font and style.
   int ControlHeight() const;
   // Fixes the bar and its controls to the control height.
@@ -77,6 +83,7 @@ class TOptionBarWidget : public QWidget, public TOptionBarView {
   void UpdateControl(QWidget* widget, const TOptionControl& control);
 
   TOptionBar& model_;
+  QWidget* strip_;
   QHBoxLayout* layout_;
   QLabel* headIcon_;
   QLabel* headCaption_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QToolBar>
+#include <cstdlib>
 
 #include "document/actions.h"
 #include "document/work_manager.h"
@@ -47,6 +48,11 @@ TEST_F(WindowLayoutTest, ViewKeepsItsPlaceWhateverThePropertyBarShows) {
     ASSERT_EQ(window_->Work().ToolId(), step.tool);
     EXPECT_EQ(bar->height(), barHeight);
     EXPECT_EQ(ViewRect(*window_), start);
+    // TESSANE_SHOT_DIR=folder keeps a picture of the window after each step.
+    if (const char* shots = std::getenv("TESSANE_SHOT_DIR")) {
+      const QString name = QStringLiteral("%1/tool-%2-%3.png");
+      window_->grab().save(name.arg(QString::fromUtf8(shots)).arg(&step - steps).arg(step.tool));
+    }
   }
 }
 
@@ -69,6 +75,14 @@ TEST_F(WindowLayoutTest, ToolsAndPromptsNeverWidenTheWindow) {
       EXPECT_LE(window_->minimumSizeHint().width(), minimum);
     }
     EXPECT_EQ(window_->Work().ToolId(), kToolSketch);
+    // Controls that do not fit are cut at the window's edge, never squeezed over each other.
+    auto* bar = window_->findChild<TOptionBarWidget*>();
+    ASSERT_GT(bar->ControlCount(), 0u);
+    for (std::size_t k = 0; k < bar->ControlCount(); ++k)
+      EXPECT_GE(bar->ControlAt(k)->width(), bar->ControlAt(k)->minimumSizeHint().width()) << k;
+    if (const char* shots = std::getenv("TESSANE_SHOT_DIR"))
+      window_->grab().save(
+          QStringLiteral("%1/sketch-%2.png").arg(QString::fromUtf8(shots)).arg(width));
     TypeOver(view_, QStringLiteral("\x1b\x1b"));
     Settle();
   }
