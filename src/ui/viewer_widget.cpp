@@ -169,9 +169,8 @@ void TViewerGL::ApplyViewportSize() {
   camera->SetViewportHeight(std::int32_t(device.height()));
 }
 
-void TViewerGL::resizeGL(int width, int height) {
-  (void)width;  // logical pixels: the view works in device pixels
-  (void)height;
+// Qt passes the logical size; the view works in device pixels.
+void TViewerGL::resizeGL(int /*width*/, int /*height*/) {
   if (!depthChecked_) {
     // The framebuffer the view draws into is bound now.
     depthChecked_ = true;
