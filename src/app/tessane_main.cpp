@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QOpenGLContext>
 #include <QPainter>
 #include <QSplashScreen>
 #include <QSurfaceFormat>
@@ -95,18 +94,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TESSANE_VERSION));
   tessane::TForm1::ApplyInterfaceFont(app);
 
-  // Without OpenGL there is nothing to draw on: say so before any document exists.
-  QOpenGLContext probe;
-  if (!probe.create()) {
-    const QString message = QStringLiteral("无法创建 OpenGL 环境，程序不能运行。");
-    if (screenshot != nullptr) {
-      std::fprintf(stderr, "tessane: %s\n", message.toUtf8().constData());
-    } else {
-      QMessageBox::critical(nullptr, QStringLiteral("Tessane"), message);
-    }
-    return 1;
-  }
-
   // The splash shows for 2.5 s before the main window exists.
   if (splash) {
     QSplashScreen screen(SplashPicture());
@@ -118,6 +105,19 @@ int main(int argc, char** argv) {
       QThread::msleep(20);
     }
     screen.close();
+  }
+
+  // A run that only takes a picture has nobody to answer message boxes: each one is written to
+  // stderr and closed (a refused file, a view without OpenGL).
+  QTimer answerBoxes;
+  if (screenshot != nullptr) {
+    QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        std::fprintf(stderr, "tessane: %s\n", box->text().toUtf8().constData());
+        box->close();
+      }
+    });
+    answerBoxes.start(50);
   }
 
   tessane::TForm1 window;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   if (screenshot != nullptr) {
     // Grab once the view has shown its first frame; give up after ten seconds.
     const QString file = QString::fromLocal8Bit(screenshot);
-    // A message box still open when the picture is taken (a refused file) is closed with it.
+    // A dialog still open when the picture is taken is closed with it.
     auto closeBoxes = [] {
       for (int i = 0; i < 8; ++i) {
         QWidget* box = QApplication::activeModalWidget();

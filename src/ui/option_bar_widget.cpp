@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
 
 namespace tessane {
 
@@ -55,15 +58,56 @@ void TSubmitEdit::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// ---- the prompt ----
+
+TPromptLabel::TPromptLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setTextFormat(Qt::PlainText);
+}
+
+QSize TPromptLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+QString TPromptLabel::ShownText() const {
+  const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
+  return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(room, 0));
+}
+
+void TPromptLabel::paintEvent(QPaintEvent* event) {
+  (void)event;
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), ShownText(),
+                        foregroundRole());
+}
+
+bool TPromptLabel::event(QEvent* event) {
+  // The tool tip shows the whole prompt only when it is cut.
+  if (event->type() == QEvent::ToolTip) {
+    const QString shown = ShownText();
+    if (shown != text()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QLabel::event(event);
+}
+
 // ---- the bar ----
 
 TOptionBarWidget::TOptionBarWidget(TOptionBar& model, QWidget* parent)
     : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("optionBar"));
-  layout_ = new QHBoxLayout(this);
+  // The controls sit on a strip as wide as they need; the bar shows what fits of it.
+  strip_ = new QWidget(this);
+  strip_->installEventFilter(this);
+  layout_ = new QHBoxLayout(strip_);
   layout_->setContentsMargins(2, 2, 2, 2);
   layout_->setSpacing(2);
-  auto* head = new QWidget(this);
+  auto* head = new QWidget(strip_);
   head->setObjectName(QStringLiteral("headPanel"));
   auto* headLayout = new QHBoxLayout(head);
   headLayout->setContentsMargins(2, 0, 6, 0);
@@ -77,7 +121,60 @@ TOptionBarWidget::TOptionBarWidget(TOptionBar& model, QWidget* parent)
   headLayout->addWidget(headCaption_);
   layout_->addWidget(head);
   layout_->addStretch(1);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  ApplyHeight();
   model_.SetView(this);
+}
+
+QSize TOptionBarWidget::sizeHint() const { return {strip_->sizeHint().width(), minimumHeight()}; }
+
+QSize TOptionBarWidget::minimumSizeHint() const { return {0, minimumHeight()}; }
+
+void TOptionBarWidget::FitStrip() {
+  strip_->setGeometry(0, 0, std::max(width(), layout_->sizeHint().width()), height());
+  updateGeometry();
+}
+
+void TOptionBarWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitStrip();
+}
+
+bool TOptionBarWidget::eventFilter(QObject* watched, QEvent* event) {
+  // Controls came or went: the strip takes its new width before its layout places them.
+  if (watched == strip_ && event->type() == QEvent::LayoutRequest) FitStrip();
+  return QWidget::eventFilter(watched, event);
+}
+
+int TOptionBarWidget::ControlHeight() const {
+  // One of each kind of control, never shown, in the bar's font.
+  QLineEdit edit;
+  QComboBox list;
+  list.addItem(QStringLiteral("颜色"));
+  QPushButton button(QStringLiteral("开"));
+  QToolButton title;
+  title.setAutoRaise(true);
+  title.setText(QStringLiteral("锁"));
+  int height = std::max(headIcon_->height(), headCaption_->sizeHint().height());
+  for (QWidget* sample : std::initializer_list<QWidget*>{&edit, &list, &button, &title}) {
+    sample->setFont(font());
+    height = std::max(height, sample->sizeHint().height());
+  }
+  return height;
+}
+
+void TOptionBarWidget::ApplyHeight() {
+  controlHeight_ = ControlHeight();
+  const QMargins margins = layout_->contentsMargins();
+  setFixedHeight(controlHeight_ + margins.top() + margins.bottom());
+  FitStrip();
+  for (QWidget* control : widgets_)
+    if (control != nullptr) control->setFixedHeight(controlHeight_);
+}
+
+void TOptionBarWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) ApplyHeight();
 }
 
 void TOptionBarWidget::SetHead(const QIcon& icon, const QString& caption) {
@@ -90,8 +187,9 @@ void TOptionBarWidget::ShowPrompt(const std::string& prompt) {
 }
 
 QWidget* TOptionBarWidget::MakeControl(std::size_t k, const TOptionControl& control) {
-  auto* box = new QWidget(this);
+  auto* box = new QWidget(strip_);
   box->setObjectName(QStringLiteral("option%1").arg(control.Tag()));
+  box->setFixedHeight(controlHeight_);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(1);
@@ -181,8 +279,14 @@ void TOptionBarWidget::ShowControls(const std::vector<TOptionControl>& controls,
       widgets_[k] = nullptr;
     }
   }
-  for (QWidget* old : widgets_)
-    if (old != nullptr) old->deleteLater();
+  // Controls that go leave the layout at once (a control whose signal is running may be among
+  // them, so it is deleted later); left in it, they would widen the bar with the new ones.
+  for (QWidget* old : widgets_) {
+    if (old == nullptr) continue;
+    layout_->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+  }
   for (std::size_t k = 0; k < controls.size(); ++k) {
     if (next[k] == nullptr) {
       next[k] = MakeControl(k, controls[k]);

@@ -28,10 +28,11 @@ TWindowStatusBar::TWindowStatusBar(QMainWindow& window, TRootGL& root, TWorkMana
   QStatusBar* bar = window.statusBar();
   valueBox_ = new TSubmitEdit(&window);
   bar->addWidget(valueBox_);
-  prompt_ = new QLabel(QStringLiteral("就绪"), &window);
+  // Neither the prompt nor a notice may push the window wider: both elide.
+  prompt_ = new TPromptLabel(QStringLiteral("就绪"), &window);
   prompt_->setObjectName(QStringLiteral("prompt"));
   bar->addWidget(prompt_, 1);
-  notice_ = new QLabel(&window);
+  notice_ = new TPromptLabel(QString(), &window);
   notice_->setObjectName(QStringLiteral("notice"));
   bar->addPermanentWidget(notice_);
   optionBarWidget_->SetPromptLabel(prompt_);

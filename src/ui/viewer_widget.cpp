@@ -5,12 +5,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "document/host_contract.h"
 #include "document/root.h"
@@ -23,6 +26,17 @@ namespace {
 constexpr int kMaxPathChars = 260;
 }  // namespace
 
+std::string MissingInContext(const TContextFacts& facts) {
+  if (!facts.Valid) return "no OpenGL context";
+  if (facts.OpenGLES) return "OpenGL ES instead of desktop OpenGL";
+  if (facts.Major < 1 || (facts.Major == 1 && facts.Minor < 1)) return "OpenGL older than 1.1";
+  if (facts.CoreProfile) return "a core profile without the fixed-function pipeline";
+  if (facts.DepthBits >= 0 && facts.DepthBits < 16) return "a depth buffer of under 16 bits";
+  return {};
+}
+
+std::function<std::string(const TContextFacts&)> TViewerGL::ContextCheck = MissingInContext;
+
 TViewerGL::TViewerGL(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(DefaultFormat());
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -33,6 +47,12 @@ TViewerGL::TViewerGL(QWidget* parent) : QOpenGLWidget(parent) {
   connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
     if (fullPaint_ && paint_ != nullptr) paint_->AfterPaint();
     fullPaint_ = false;
+  });
+  // The framebuffer is made anew on a resize and when the view moves to a screen of another
+  // pixel ratio (which calls no resizeGL).
+  connect(this, &QOpenGLWidget::resized, this, [this] {
+    ApplyViewportSize();
+    if (root_ != nullptr) root_->MarkRedraw(rfView);
   });
 }
 
@@ -74,30 +94,94 @@ TCameraGL* TViewerGL::Camera() const { return root_ != nullptr ? &root_->Camera(
 
 QPoint TViewerGL::PixelOf(const QPointF& position) const {
   const double ratio = devicePixelRatioF();
-  return {int(position.x() * ratio), int(position.y() * ratio)};
+  return {int(std::floor(position.x() * ratio)), int(std::floor(position.y() * ratio))};
 }
+
+// As Qt sizes the view's framebuffer: the widget's size times the pixel ratio, rounded.
+QSize TViewerGL::DeviceSize() const { return size() * devicePixelRatioF(); }
 
 void TViewerGL::InvalidateView() { update(); }
 void TViewerGL::RepaintView() { update(); }
 
 void TViewerGL::initializeGL() {
-  contextValid_ = context() != nullptr && context()->isValid();
+  initialised_ = true;
+  // The depth buffer belongs to the framebuffer, which exists from the first resize on.
+  CheckContext(-1);
+  if (failed_) return;
   glDisable(GL_DITHER);
-  if (const QScreen* s = screen()) dpi_ = int(s->logicalDotsPerInchY() + 0.5);
+}
+
+void TViewerGL::CheckContext(int depthBits) {
+  if (failed_) return;
+  const QOpenGLContext* gl = context();
+  TContextFacts facts;
+  facts.Valid = gl != nullptr && gl->isValid() && QOpenGLContext::currentContext() == gl;
+  if (facts.Valid) {
+    const QSurfaceFormat format = gl->format();
+    facts.OpenGLES = gl->isOpenGLES();
+    facts.Major = format.majorVersion();
+    facts.Minor = format.minorVersion();
+    facts.CoreProfile = format.profile() == QSurfaceFormat::CoreProfile;
+    facts.DepthBits = depthBits;
+  }
+  const std::string missing = ContextCheck ? ContextCheck(facts) : std::string();
+  contextValid_ = missing.empty();
+  if (contextValid_) return;
+  qWarning("tessane: the view cannot draw: %s", missing.c_str());
+  failed_ = true;
+  QTimer::singleShot(0, this, [this] { InitFailure(); });
+}
+
+void TViewerGL::showEvent(QShowEvent* event) {
+  QOpenGLWidget::showEvent(event);
+  if (initialised_ || failed_) return;
+  // Qt makes the context when the view is shown with a size; when the events of showing are
+  // done and there is still none, there will be none.
+  QTimer::singleShot(0, this, [this] {
+    if (initialised_ || failed_ || !isVisible() || size().isEmpty()) return;
+    qWarning("tessane: the view got no OpenGL context");
+    failed_ = true;
+    InitFailure();
+  });
+}
+
+void TViewerGL::InitFailure() {
+  contextValid_ = false;
+  // The window goes first: without a context Qt cannot even show it (it would crash composing
+  // the view into it).
+  window()->hide();
+  QMessageBox::critical(nullptr, QStringLiteral("Tessane"), QStringLiteral("初始化失败!"));
+  if (root_ == nullptr) return;
+  // Nothing was drawn, so there is nothing to save: the crash ends the program without a backup.
+  root_->SetModified(false);
+  root_->Crash(TCrashSite::Shutdown);
 }
 
 void TViewerGL::ApplyViewportSize() {
+  const QScreen* s = screen();
+  dpi_ = int(std::lround((s != nullptr ? s->logicalDotsPerInchY() : TCameraGL::kDefaultDpi) *
+                         devicePixelRatioF()));
   // Before the document exists there is no camera to tell: the size is applied when it arrives.
   TCameraGL* camera = Camera();
   if (camera == nullptr) return;
-  const double ratio = devicePixelRatioF();
-  camera->SetViewportWidth(std::int32_t(width() * ratio));
-  camera->SetViewportHeight(std::int32_t(height() * ratio));
+  const QSize device = DeviceSize();
+  camera->SetViewportWidth(std::int32_t(device.width()));
+  camera->SetViewportHeight(std::int32_t(device.height()));
 }
 
-void TViewerGL::resizeGL(int width, int height) {
+// Qt passes the logical size; the view works in device pixels.
+void TViewerGL::resizeGL(int /*width*/, int /*height*/) {
+  if (!depthChecked_) {
+    // The framebuffer the view draws into is bound now.
+    depthChecked_ = true;
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    CheckContext(depthBits);
+    if (failed_) return;
+  }
   ApplyViewportSize();
-  glViewport(0, 0, width, height);
+  const QSize device = DeviceSize();
+  glViewport(0, 0, device.width(), device.height());
   if (root_ != nullptr) root_->MarkRedraw(rfView);
 }
 

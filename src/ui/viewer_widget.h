@@ -5,12 +5,20 @@
 // redraw of its overlays, a full one otherwise, with the before and after steps around a full
 // paint. Leaving the view resets pending input (message ResetInput); a dropped file goes to the
 // main window (message FileDropped with the name in HostText).
+//
+// Everything the view tells the document is in device pixels: pointer positions, the camera's
+// viewport (the size of the framebuffer the view draws into) and the dots per inch.
+//
+// A view whose OpenGL context is missing or cannot serve the editor reports "初始化失败!": the
+// document's modified flag is cleared (no backup is written) and the document crashes with the
+// shut-down site, which ends the program.
 #pragma once
 
 #include <QColor>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
 #include <functional>
+#include <string>
 
 #include "document/viewer.h"
 
@@ -33,6 +41,21 @@ class TViewPaintHook {
   virtual void AfterPaint() = 0;
 };
 
+// What the view needs to know of its OpenGL context.
+struct TContextFacts {
+  bool Valid = false;
+  bool OpenGLES = false;
+  int Major = 0;
+  int Minor = 0;
+  bool CoreProfile = false;
+  int DepthBits = 0;
+};
+
+// What the editor misses in a context, empty when it serves: a valid desktop OpenGL context of
+// version 1.1 or later with the fixed-function pipeline (no core profile) and a depth buffer of
+// at least 16 bits in the frame the view draws into (DepthBits below 0: not known yet).
+std::string MissingInContext(const TContextFacts& facts);
+
 class TViewerGL : public QOpenGLWidget, public TDocumentView {
   Q_OBJECT
 
@@ -44,8 +67,13 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
   void SetBackground(const QColor& colour);
   QColor Background() const { return background_; }
-  // False when the widget could not get an OpenGL context.
-  bool ContextValid() const { return contextValid_; }
+  // True once the view has an OpenGL context that serves it; false before, and for good once it
+  // found that it has none.
+  bool ContextValid() const { return contextValid_ && !failed_; }
+  bool InitFailed() const { return failed_; }
+  // The check the view applies to its context (MissingInContext); tests replace it to make the
+  // check fail.
+  static std::function<std::string(const TContextFacts&)> ContextCheck;
 
   // The document whose camera follows the view's size and whose flags pick the paint.
   void SetRoot(TRootGL* root);
@@ -59,10 +87,13 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   std::function<void(int x, int y, int delta, Qt::KeyboardModifiers keys)> OnWheel;
   // Keys typed while the view has the focus (Esc, and text for the value box).
   std::function<bool(QKeyEvent* event)> OnKey;
+  // Vertical dots per inch in device pixels.
   int Dpi() const { return dpi_; }
   bool MouseInside() const { return mouseInside_; }
   // Pixel position of a pointer event in framebuffer pixels (y down), as the camera takes it.
   QPoint PixelOf(const QPointF& position) const;
+  // The size of the framebuffer the view draws into, in device pixels.
+  QSize DeviceSize() const;
 
   // TDocumentView
   void InvalidateView() override;
@@ -72,6 +103,7 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
+  void showEvent(QShowEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -84,6 +116,10 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
  private:
   void ApplyViewportSize();
+  // Applies ContextCheck to the current context; reports a failure once the events under way
+  // are done (never from inside Qt's GL calls).
+  void CheckContext(int depthBits);
+  void InitFailure();
   void PassBackgroundOn();
   TCameraGL* Camera() const;
 
@@ -91,6 +127,9 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
   TViewPaintHook* paint_ = nullptr;
   QColor background_ = Qt::white;
   bool contextValid_ = false;
+  bool initialised_ = false;
+  bool depthChecked_ = false;
+  bool failed_ = false;
   bool mouseInside_ = false;
   bool fullPaint_ = false;
   int dpi_ = 96;

@@ -53,6 +53,8 @@ class DrawingWindowTest : public ::testing::Test {
     view_ = window_->Viewer();
     view_->setFocus();
     Settle();
+    // Showing the window starts a resize burst, during which pointer moves are not handled.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Work().InBurst(); }, 2000));
   }
   void TearDown() override { window_.reset(); }
 
@@ -116,9 +118,10 @@ TEST_F(DrawingWindowTest, DrawsWithMouseAndValueBoxSavesAndTheFileHoldsIt) {
   // A sketch: pen down, a wavy path, pen up.
   TypeOverView(view_, QStringLiteral("S "));
   ASSERT_EQ(window_->Work().ToolId(), 16);
-  ClickAt(At(2, 0));
-  for (int i = 1; i <= 20; ++i) MoveTo(At(2.0f + 0.1f * float(i), (i % 4 < 2) ? 0.3f : -0.3f));
-  ClickAt(At(4.2f, 0));
+  // (inside the square: the view shows x from -2 to 2)
+  ClickAt(At(-0.8f, 0));
+  for (int i = 1; i <= 20; ++i) MoveTo(At(-0.8f + 0.075f * float(i), (i % 4 < 2) ? 0.3f : -0.3f));
+  ClickAt(At(0.8f, 0));
   ASSERT_EQ(root.Lines().Count(), 2u);
   EXPECT_GE(root.Lines().Items(1)->NodeCount(), 3u);
 
