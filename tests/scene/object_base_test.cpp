@@ -151,6 +151,36 @@ TEST(ObjectName, InlineGeneratedAndHeapFormsRoundTrip) {
   EXPECT_EQ(TObjectName::Generated(TObjectName::Node, 5), TObjectName::FromText("节点5"));
 }
 
+// Names that are not a kind word and a number live in a table beside the objects: an object's
+// copy has its own entry, a move hands the entry over, and every entry goes with its last holder.
+TEST(ObjectName, SpelledOutNamesLeaveWithTheirObjects) {
+  const std::size_t before = TObjectName::SpelledOutCount();
+  {
+    auto node = std::make_unique<TVertexGL>();
+    node->SetName("门a窗b");
+    auto line = TLineGL::New();
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 1) << "a generated name took an entry";
+    auto clone = CloneObject(*node);
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+    node->SetName("甲");
+    EXPECT_EQ(clone->NameText(), "门a窗b");
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+
+    TObjectName moved = TObjectName::FromText("a much longer name than seven");
+    TObjectName target(std::move(moved));
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(target.Text(), "a much longer name than seven");
+    moved = std::move(target);
+    EXPECT_EQ(moved.Text(), "a much longer name than seven");
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 3);
+    node->SetName("节点12");  // the shape of a generated name: back to the compact form
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+    EXPECT_EQ(node->Name(), TObjectName::Generated(TObjectName::Node, 12));
+  }
+  EXPECT_EQ(TObjectName::SpelledOutCount(), before);
+  static_assert(sizeof(TObjectName) == 4 && sizeof(TOwnerRef) == 4);
+}
+
 // New objects get a kind word and a number within the range of their kind.
 TEST_F(ObjectBase, DefaultNames) {
   for (int i = 0; i < 50; ++i) {
