@@ -2,7 +2,8 @@
 // redoing a million objects against a hundred thousand, and removing a node shared by k lines.
 //
 // Memory is measured by counting the heap bytes (as malloc hands them out) that the document
-// holds after building, per object. Run a Release build for figures.
+// holds after building, plus the bytes of the object pool's blocks in use (the pool takes its
+// memory from the system directly), per object. Run a Release build for figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "document/root.h"
+#include "scene/object_pool.h"
 
 namespace {
 
@@ -96,55 +98,82 @@ void SelectAll(TRootGL& root) {
 
 // ---- memory ----
 
+// Heap bytes plus the pool's blocks in use.
+long long Footprint() {
+  return g_liveBytes + static_cast<long long>(TObjectPool::Usage().BlockBytes);
+}
+
+// The layout behind the figures, and where the bytes went.
+void LayoutCounters(benchmark::State& state, long long poolBefore, long long heapBefore,
+                    std::size_t count) {
+  state.counters["sizeof_node"] = sizeof(TVertexGL);
+  state.counters["sizeof_line"] = sizeof(TLineGL);
+  state.counters["pool_bytes_per_object"] =
+      double(static_cast<long long>(TObjectPool::Usage().BlockBytes) - poolBefore) / double(count);
+  state.counters["heap_bytes_per_object"] = double(g_liveBytes - heapBefore) / double(count);
+}
+
 void BM_BytesPerNode(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   double perNode = 0;
   for (auto _ : state) {
     auto root = MakeRoot();
     root->SetRecording(false);
-    const long long before = g_liveBytes;
+    const long long before = Footprint();
+    const long long heapBefore = g_liveBytes;
+    const auto poolBefore = static_cast<long long>(TObjectPool::Usage().BlockBytes);
     for (std::size_t i = 0; i < n; ++i)
       root->Nodes().Add(std::make_unique<TVertexGL>(TV3f{float(i), 0, 0}));
-    perNode = double(g_liveBytes - before) / double(n);
+    perNode = double(Footprint() - before) / double(n);
+    LayoutCounters(state, poolBefore, heapBefore, n);
   }
   state.counters["bytes_per_node"] = perNode;
-  state.counters["sizeof_node"] = sizeof(TVertexGL);
+  state.counters["goal_64"] = 64;
 }
-BENCHMARK(BM_BytesPerNode)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesPerNode)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Lines of n nodes over nodes of their own (each node held once) and over shared nodes (a strip
-// where every node is held by two lines).
+// `lines` lines of n nodes over nodes of their own (each node held once) and over shared nodes (a
+// strip where every node is held by two lines). What the lines cost their nodes (the lists of
+// lines a node keeps) counts for the lines.
 void BM_BytesPerLine(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const bool shared = state.range(1) != 0;
-  constexpr std::size_t kLines = 20000;
+  const auto lines = static_cast<std::size_t>(state.range(2));
   double perLine = 0;
   for (auto _ : state) {
     auto root = MakeRoot();
     root->SetRecording(false);
     std::vector<TVertexGL*> nodes;
-    const std::size_t nodeCount = shared ? kLines * (n - 1) + 1 : kLines * n;
+    const std::size_t nodeCount = shared ? lines * (n - 1) + 1 : lines * n;
+    nodes.reserve(nodeCount);
     for (std::size_t i = 0; i < nodeCount; ++i)
       nodes.push_back(root->Nodes().Add(std::make_unique<TVertexGL>(TV3f{float(i), 0, 0})));
-    const long long before = g_liveBytes;
-    for (std::size_t l = 0; l < kLines; ++l) {
+    const long long before = Footprint();
+    const long long heapBefore = g_liveBytes;
+    const auto poolBefore = static_cast<long long>(TObjectPool::Usage().BlockBytes);
+    for (std::size_t l = 0; l < lines; ++l) {
       auto line = std::make_unique<TLineGL>();
       const std::size_t first = shared ? l * (n - 1) : l * n;
       for (std::size_t k = 0; k < n; ++k) line->AddNode(nodes[first + k]);
       root->Lines().Add(std::move(line));
     }
-    perLine = double(g_liveBytes - before) / double(kLines);
+    perLine = double(Footprint() - before) / double(lines);
+    LayoutCounters(state, poolBefore, heapBefore, lines);
   }
   state.counters["bytes_per_line"] = perLine;
   state.counters["goal_96_plus_8n"] = double(96 + 8 * n);
-  state.counters["sizeof_line"] = sizeof(TLineGL);
 }
+// Arguments: nodes per line, shared nodes, number of lines.
 BENCHMARK(BM_BytesPerLine)
-    ->Args({2, 0})
-    ->Args({10, 0})
-    ->Args({100, 0})
-    ->Args({2, 1})
-    ->Args({10, 1})
+    ->Args({2, 0, 100000})
+    ->Args({10, 0, 100000})
+    ->Args({100, 0, 100000})
+    ->Args({2, 1, 100000})
+    ->Args({10, 1, 100000})
+    ->Args({2, 0, 1000000})
+    ->Args({10, 0, 1000000})
+    ->Args({2, 1, 1000000})
+    ->Args({10, 1, 1000000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

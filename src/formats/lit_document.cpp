@@ -84,6 +84,7 @@ std::unique_ptr<TLineGL> MakeLine(const TLitLine& record, const std::vector<TVer
   line->SetStyleScale(record.StyleScale);
   line->SetStylePattern(record.StylePattern);
   sticky = before;
+  line->ReserveNodes(record.Nodes.size());
   for (const std::uint32_t id : record.Nodes) line->AddNode(nodes[id]);
   TakeHead(*line, record.Head);
   return line;
@@ -229,9 +230,19 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
     TLitStreamWriter writer;
   };
   std::vector<std::uint8_t> bytes;
-  // Nodes take 37 bytes, two-node lines 45.
-  bytes.reserve(4096 + (doc_.Preview != nullptr ? doc_.Preview->size() : 0) +
-                37 * doc_.Nodes->Count() + 48 * doc_.Lines->Count());
+  // Room for the whole file at once, so that a large document is never copied into a buffer
+  // twice its size: a node record takes 37 bytes, a line-type record its body, the tag and 4
+  // bytes per node slot; the settings, the lists at the end and the trailer fit in the rest.
+  std::size_t size = (std::size_t{64} << 10) +
+                     (doc_.Preview != nullptr ? doc_.Preview->size() : 0) +
+                     (1 + kLitNodeBodySize) * doc_.Nodes->Count() + 4 * doc_.HideList->size() +
+                     256 * doc_.ViewRecords->size() + doc_.Note->size();
+  doc_.Lines->ForEach([&](const TPickAbleObject& object) {
+    const auto& line = static_cast<const TLineGL&>(object);
+    size += 1 + (line.Kind == okCircle ? kLitCircleBodySize : kLitLineBodySize) + 4 +
+            4 * line.NodeSlots();
+  });
+  bytes.reserve(size);
   Stream stream(bytes);
   TLitContent frame;
   const std::size_t skipped = WalkDocument(doc_, header, frame, stream);

@@ -89,9 +89,13 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
   const auto expected = std::filesystem::file_size(path, ec);
   std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(expected));
   std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-  // A file that grew meanwhile is read to its end.
-  while (size == bytes.size() && std::ferror(file) == 0 && std::feof(file) == 0) {
+  // A file that grew meanwhile is read to its end. One byte is tried first: a file that ends
+  // where its size said is not copied into a buffer twice as large.
+  while (size == bytes.size() && std::ferror(file) == 0) {
+    const int next = std::fgetc(file);
+    if (next == EOF) break;
     bytes.resize(bytes.size() + (1 << 16));
+    bytes[size++] = static_cast<std::uint8_t>(next);
     size += std::fread(bytes.data() + size, 1, bytes.size() - size, file);
   }
   const bool ok = std::ferror(file) == 0;

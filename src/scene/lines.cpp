@@ -26,6 +26,10 @@ double Distance(const TV3f& a, const TV3f& b) { return Norm(ToDouble(b) - ToDoub
 
 // ---- TLineGL ----
 
+// The layout the memory figures rest on (64-bit): the base's 36 bytes, the attributes, the node
+// array.
+static_assert(sizeof(void*) != 8 || sizeof(TLineGL) == 72);
+
 TLineGL::TLineGL() { Kind = okOpenLine; }
 
 std::unique_ptr<TLineGL> TLineGL::New() {
@@ -45,10 +49,14 @@ void TLineGL::ApplyDefaults(TObjectName::Word word) {
 
 LineGroup TLineGL::StyleGroup() const {
   switch (Kind) {
-    case okRect: return LineGroup::Rects;
-    case okCircle: return LineGroup::Circles;
-    case okLegend: return LineGroup::Legends;
-    default: return LineGroup::Lines;
+    case okRect:
+      return LineGroup::Rects;
+    case okCircle:
+      return LineGroup::Circles;
+    case okLegend:
+      return LineGroup::Legends;
+    default:
+      return LineGroup::Lines;
   }
 }
 
@@ -129,8 +137,7 @@ void TLineGL::InsertNode(std::size_t index, TVertexGL* node) {
     throw std::length_error("a node is held by too many line slots");
   BeginChange(cfGeometry);
   if (counting) node->AddUse(*this);
-  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(std::min(index, nodes_.size())),
-                node);
+  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(std::min(index, nodes_.size())), node);
 }
 
 void TLineGL::SetNode(std::size_t index, TVertexGL* node) {
@@ -256,21 +263,23 @@ void TLineGL::CountHeld(bool raise, bool cascade) {
   for (std::size_t i = nodes_.size(); i-- > 0;) nodes_[i]->DropUse(*this, cascade);
 }
 
-void TLineGL::VisitHeld(void (*visit)(TPickAbleObject& held, void* context),
-                        void* context) const {
+void TLineGL::VisitHeld(void (*visit)(TPickAbleObject& held, void* context), void* context) const {
   for (TVertexGL* node : nodes_) visit(*node, context);
 }
 
 bool TLineGL::IsDegenerate() const {
   switch (Kind) {
     case okOpenLine:
-    case okClosedLine: return nodes_.size() < 2;
-    case okRect: return nodes_.size() != 4;
+    case okClosedLine:
+      return nodes_.size() < 2;
+    case okRect:
+      return nodes_.size() != 4;
     case okCircle: {
       const auto* circle = dynamic_cast<const TCircleGL*>(this);
       return circle == nullptr || nodes_.size() != circle->SegmentCount() || nodes_.size() < 3;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -812,7 +821,8 @@ void TCircleGL::SetRadius(float radius) {
   BeginChange(cfGeometry);
   const TV3d c = ToDouble(centre_);
   const double f = double(radius) / old;
-  for (TVertexGL* node : nodes_) node->SetPosition(ToFloat(c + (ToDouble(node->Position()) - c) * f));
+  for (TVertexGL* node : nodes_)
+    node->SetPosition(ToFloat(c + (ToDouble(node->Position()) - c) * f));
 }
 
 void TCircleGL::SetCentre(const TV3f& centre) {

@@ -129,8 +129,7 @@ class TLineGL : public TPickAbleObject {
   void AddToBounds(TBoundingBox& box) const override;
   void CountHeld(bool raise, bool cascade) override;
   bool DropHeld(TPickAbleObject& held) override;
-  void VisitHeld(void (*visit)(TPickAbleObject& held, void* context),
-                 void* context) const override;
+  void VisitHeld(void (*visit)(TPickAbleObject& held, void* context), void* context) const override;
   // Open lines below 2 nodes, closed lines below 2, rectangles without 4 nodes, circles whose
   // node count is not their segment count (or below 3).
   bool IsDegenerate() const override;
@@ -170,6 +169,8 @@ class TLineGL : public TPickAbleObject {
 
   // Trims the node array to its size (a line that joins the document stops growing).
   void CompactNodes() { nodes_.shrink_to_fit(); }
+  // Makes room for `count` node slots at once (a line whose size is known, as when loading).
+  void ReserveNodes(std::size_t count) { nodes_.reserve(count); }
 
  protected:
   // Takes the sticky defaults of the group and a generated name.

@@ -7,6 +7,7 @@
 
 #include "geometry/matrices.h"
 #include "scene/lines.h"
+#include "scene/object_pool.h"
 
 namespace tessane {
 
@@ -15,10 +16,10 @@ namespace tessane {
 struct TNodeUsers::Block {
   std::uint32_t count;
   std::uint32_t capacity;
-  TLineGL** items() { return reinterpret_cast<TLineGL**>(this + 1); }
+  TObjectHandle* items() { return reinterpret_cast<TObjectHandle*>(this + 1); }
 
   static Block* Make(std::uint32_t capacity) {
-    void* raw = ::operator new(sizeof(Block) + capacity * sizeof(TLineGL*));
+    void* raw = ::operator new(sizeof(Block) + capacity * sizeof(TObjectHandle));
     auto* b = static_cast<Block*>(raw);
     b->count = 0;
     b->capacity = capacity;
@@ -27,72 +28,97 @@ struct TNodeUsers::Block {
   static void Free(Block* b) { ::operator delete(static_cast<void*>(b)); }
 };
 static_assert(sizeof(TNodeUsers) == 8);
-static_assert(alignof(TLineGL*) >= 2, "the low bit of a line pointer must be free");
+static_assert(alignof(std::max_align_t) >= 2, "bit 0 of a block address must be free");
+
+namespace {
+
+constexpr std::uint64_t Entry(TObjectHandle h) { return (std::uint64_t{h} << 1) | 1u; }
+constexpr TObjectHandle HandleIn(std::uint64_t word) {
+  return static_cast<TObjectHandle>((word & 0xFFFFFFFFu) >> 1);
+}
+TLineGL* LineAt(TObjectHandle h) {
+  return static_cast<TLineGL*>(static_cast<TPickAbleObject*>(TObjectPool::At(h)));
+}
+TObjectHandle HandleOfLine(const TLineGL* line) {
+  return TObjectPool::HandleOf(static_cast<const TPickAbleObject*>(line));
+}
+
+}  // namespace
 
 TNodeUsers::~TNodeUsers() { Clear(); }
 
 void TNodeUsers::Clear() {
-  if (bits_ & 1u) Block::Free(block());
+  if (bits_ != 0 && !Inline()) Block::Free(block());
   bits_ = 0;
 }
 
 std::uint32_t TNodeUsers::Count() const {
   if (bits_ == 0) return 0;
-  if ((bits_ & 1u) == 0) return 1;
+  if (Inline()) return (bits_ >> 32) != 0 ? 2 : 1;
   return block()->count;
 }
 
 TLineGL* TNodeUsers::At(std::uint32_t i) const {
-  if ((bits_ & 1u) == 0) return reinterpret_cast<TLineGL*>(bits_);
-  return block()->items()[i];
+  if (Inline()) return LineAt(HandleIn(i == 0 ? bits_ : bits_ >> 32));
+  return LineAt(block()->items()[i]);
 }
 
 void TNodeUsers::Add(TLineGL* line) {
+  const TObjectHandle h = HandleOfLine(line);
   if (bits_ == 0) {
-    bits_ = reinterpret_cast<std::uintptr_t>(line);
+    bits_ = Entry(h);
     return;
   }
-  if ((bits_ & 1u) == 0) {
+  if (Inline() && (bits_ >> 32) == 0) {
+    bits_ |= Entry(h) << 32;
+    return;
+  }
+  if (Inline()) {
     Block* b = Block::Make(4);
-    b->items()[0] = reinterpret_cast<TLineGL*>(bits_);
-    b->items()[1] = line;
-    b->count = 2;
-    bits_ = reinterpret_cast<std::uintptr_t>(b) | 1u;
+    b->items()[0] = HandleIn(bits_);
+    b->items()[1] = HandleIn(bits_ >> 32);
+    b->items()[2] = h;
+    b->count = 3;
+    bits_ = reinterpret_cast<std::uintptr_t>(b);
     return;
   }
   Block* b = block();
   if (b->count == b->capacity) {
     Block* grown = Block::Make(b->capacity * 2);
-    std::memcpy(grown->items(), b->items(), b->count * sizeof(TLineGL*));
+    std::memcpy(grown->items(), b->items(), b->count * sizeof(TObjectHandle));
     grown->count = b->count;
     Block::Free(b);
     b = grown;
-    bits_ = reinterpret_cast<std::uintptr_t>(b) | 1u;
+    bits_ = reinterpret_cast<std::uintptr_t>(b);
   }
-  b->items()[b->count++] = line;
+  b->items()[b->count++] = h;
 }
 
 bool TNodeUsers::RemoveOne(TLineGL* line) {
   if (bits_ == 0) return false;
-  if ((bits_ & 1u) == 0) {
-    if (reinterpret_cast<TLineGL*>(bits_) != line) return false;
-    bits_ = 0;
+  const TObjectHandle h = TObjectPool::FindHandle(static_cast<const TPickAbleObject*>(line));
+  if (h == kNoHandle) return false;
+  if (Inline()) {
+    // The latest entry first: the slot just counted is the likeliest to go.
+    if ((bits_ >> 32) != 0 && HandleIn(bits_ >> 32) == h) {
+      bits_ &= 0xFFFFFFFFu;
+      return true;
+    }
+    if (HandleIn(bits_) != h) return false;
+    bits_ >>= 32;
     return true;
   }
   Block* b = block();
-  TLineGL** items = b->items();
-  // The latest entry first: the slot just counted is the likeliest to go.
+  TObjectHandle* items = b->items();
   for (std::uint32_t i = b->count; i-- > 0;) {
-    if (items[i] != line) continue;
-    std::memmove(items + i, items + i + 1, (b->count - i - 1) * sizeof(TLineGL*));
+    if (items[i] != h) continue;
+    std::memmove(items + i, items + i + 1, (b->count - i - 1) * sizeof(TObjectHandle));
     --b->count;
-    if (b->count == 1) {
-      TLineGL* only = items[0];
+    if (b->count <= 2) {
+      const std::uint64_t inlined =
+          b->count == 0 ? 0 : Entry(items[0]) | (b->count == 2 ? Entry(items[1]) << 32 : 0);
       Block::Free(b);
-      bits_ = reinterpret_cast<std::uintptr_t>(only);
-    } else if (b->count == 0) {
-      Block::Free(b);
-      bits_ = 0;
+      bits_ = inlined;
     }
     return true;
   }
@@ -100,11 +126,14 @@ bool TNodeUsers::RemoveOne(TLineGL* line) {
 }
 
 std::size_t TNodeUsers::HeapBytes() const {
-  if ((bits_ & 1u) == 0) return 0;
-  return sizeof(Block) + block()->capacity * sizeof(TLineGL*);
+  if (bits_ == 0 || Inline()) return 0;
+  return sizeof(Block) + block()->capacity * sizeof(TObjectHandle);
 }
 
 // ---- TVertexGL ----
+
+// The layout the memory figures rest on (64-bit): the base's 36 bytes, the position, the users.
+static_assert(sizeof(void*) != 8 || sizeof(TVertexGL) == 56);
 
 TVertexGL::TVertexGL() {
   Kind = okNode;
@@ -151,8 +180,7 @@ void TVertexGL::SetCollection(TPointsGl* points) {
   }
   TSceneHooks* hooks = SceneHooks();
   std::unique_ptr<TPickAbleObject> claimed = hooks ? hooks->ClaimDetached(*this) : nullptr;
-  if (!claimed)
-    throw std::logic_error("a node of unknown ownership cannot join the document");
+  if (!claimed) throw std::logic_error("a node of unknown ownership cannot join the document");
   claimed.release();
   points->Add(std::unique_ptr<TVertexGL>(this));
 }
@@ -244,8 +272,7 @@ void TPointsGl::Remove(TVertexGL& node) {
 
 int NodeOptionCount() { return 4; }
 
-void GetNodeOption(const TVertexGL& node, int index, TOptionItem& item,
-                   TPropertyScratch& scratch) {
+void GetNodeOption(const TVertexGL& node, int index, TOptionItem& item, TPropertyScratch& scratch) {
   switch (index) {
     case 1:
       scratch.Text = node.NameText();

@@ -21,7 +21,8 @@ namespace tessane {
 class TPointsGl;
 
 // The lines whose slots hold a node, one entry per slot, in the order the slots were counted.
-// Eight bytes: nothing, one line inline, or a heap block for shared nodes.
+// Eight bytes: nothing, up to two lines inline (as their handles in the object pool), or a heap
+// block of handles for nodes shared more widely.
 class TNodeUsers {
  public:
   TNodeUsers() = default;
@@ -31,8 +32,9 @@ class TNodeUsers {
 
   std::uint32_t Count() const;
   TLineGL* At(std::uint32_t i) const;
+  // The line must be an object the pool made (every line a collection holds is).
   void Add(TLineGL* line);
-  // Removes one entry of `line`; false when it has none.
+  // Removes the latest entry of `line`; false when it has none.
   bool RemoveOne(TLineGL* line);
   void Clear();
   void Swap(TNodeUsers& other) noexcept { std::swap(bits_, other.bits_); }
@@ -41,8 +43,11 @@ class TNodeUsers {
 
  private:
   struct Block;
-  Block* block() const { return reinterpret_cast<Block*>(bits_ & ~std::uintptr_t{1}); }
-  std::uintptr_t bits_ = 0;
+  bool Inline() const { return (bits_ & 1u) != 0; }
+  Block* block() const { return reinterpret_cast<Block*>(bits_); }
+  // 0 empty; bit 0 set: the low and high words hold (handle << 1 | 1) of the first and second
+  // entry (the high word 0 when there is one); otherwise a Block pointer.
+  std::uint64_t bits_ = 0;
 };
 
 class TVertexGL : public TPickAbleObject {

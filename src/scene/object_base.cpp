@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "geometry/matrices.h"
 #include "platform/text_encoding.h"
 #include "scene/object_lists.h"
+#include "scene/object_pool.h"
 
 namespace tessane {
 
@@ -24,13 +26,41 @@ std::uint32_t g_nameState = kNameSeed;
 constexpr std::array<std::string_view, TObjectName::Count> kWords = {
     "节点", "线", "矩形", "圆", "图例", "面域", "导边", "组", "副本"};
 
-// Name forms, told apart by the low byte of bits_:
-//   0                      empty
-//   even, not 0            pointer to a heap block [length byte][bytes]
-//   1 | length << 1 (<16)  up to 7 bytes inline in the upper 7 bytes
-//   0x81                   generated: word in byte 1, number in bytes 2-3
-constexpr std::uintptr_t kGenerated = 0x81;
-static_assert(sizeof(std::uintptr_t) == 8, "names are packed into 64 bits");
+// Name forms, told apart by bit 0 of bits_:
+//   0               empty
+//   bit 0 set       generated: word in bits 1-4, number in bits 16-31
+//   bit 0 clear     index << 1 of the text in the table of spelled-out names
+constexpr std::uint32_t kGenerated = 1;
+
+// The spelled-out names. Entry 0 is never used; freed entries are reused.
+struct SpelledOutNames {
+  std::vector<std::string> texts{1};
+  std::vector<std::uint32_t> freeEntries;
+
+  std::uint32_t Store(std::string_view text) {
+    if (!freeEntries.empty()) {
+      const std::uint32_t index = freeEntries.back();
+      texts[index].assign(text);
+      freeEntries.pop_back();
+      return index;
+    }
+    if (texts.size() > 0x7FFFFFFFu) throw std::length_error("too many object names");
+    // Room for every entry in the free list, so that freeing never allocates.
+    freeEntries.reserve(texts.size() + 1);
+    texts.emplace_back(text);
+    return static_cast<std::uint32_t>(texts.size() - 1);
+  }
+  void Drop(std::uint32_t index) noexcept {
+    std::string().swap(texts[index]);
+    freeEntries.push_back(index);
+  }
+};
+
+SpelledOutNames& Names() {
+  // Never destroyed: objects of static documents may be freed after every other static.
+  static auto* names = new SpelledOutNames;
+  return *names;
+}
 
 }  // namespace
 
@@ -74,42 +104,44 @@ TObjectName::TObjectName(const TObjectName& other) { *this = other; }
 
 TObjectName& TObjectName::operator=(const TObjectName& other) {
   if (this == &other) return *this;
-  Release();
-  if (other.bits_ != 0 && (other.bits_ & 1u) == 0) {
-    const auto* src = reinterpret_cast<const unsigned char*>(other.bits_);
-    auto* copy = new unsigned char[std::size_t{src[0]} + 1];
-    std::memcpy(copy, src, std::size_t{src[0]} + 1);
-    bits_ = reinterpret_cast<std::uintptr_t>(copy);
+  if (other.bits_ != 0 && (other.bits_ & kGenerated) == 0) {
+    SpelledOutNames& names = Names();
+    const std::string text = names.texts[other.bits_ >> 1];
+    const std::uint32_t index = names.Store(text);
+    Release();
+    bits_ = index << 1;
   } else {
+    Release();
     bits_ = other.bits_;
   }
+  return *this;
+}
+
+TObjectName& TObjectName::operator=(TObjectName&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  bits_ = other.bits_;
+  other.bits_ = 0;
   return *this;
 }
 
 TObjectName::~TObjectName() { Release(); }
 
 void TObjectName::Release() {
-  if (bits_ != 0 && (bits_ & 1u) == 0) delete[] reinterpret_cast<unsigned char*>(bits_);
+  if (bits_ != 0 && (bits_ & kGenerated) == 0) Names().Drop(bits_ >> 1);
   bits_ = 0;
 }
 
 TObjectName TObjectName::Generated(Word word, std::uint16_t number) {
   TObjectName n;
-  n.bits_ = kGenerated | (std::uintptr_t{word} << 8) | (std::uintptr_t{number} << 16);
+  n.bits_ = kGenerated | (std::uint32_t{word} << 1) | (std::uint32_t{number} << 16);
   return n;
 }
 
 TObjectName TObjectName::FromText(std::string_view text) {
   TObjectName n;
   if (text.empty()) return n;
-  if (text.size() <= 7) {
-    std::uintptr_t bits = 1u | (std::uintptr_t{text.size()} << 1);
-    for (std::size_t i = 0; i < text.size(); ++i)
-      bits |= std::uintptr_t{static_cast<unsigned char>(text[i])} << (8 * (i + 1));
-    n.bits_ = bits;
-    return n;
-  }
-  // Generated names keep their compact form when a text of that shape comes back (clones).
+  // Generated names keep their compact form when a text of that shape comes back (files, clones).
   for (int w = 0; w < Count; ++w) {
     const std::string_view word = kWords[static_cast<std::size_t>(w)];
     if (text.size() <= word.size() || text.substr(0, word.size()) != word) continue;
@@ -121,51 +153,67 @@ TObjectName TObjectName::FromText(std::string_view text) {
       return Generated(static_cast<Word>(w), static_cast<std::uint16_t>(value));
     break;
   }
-  const std::size_t len = std::min<std::size_t>(text.size(), 255);
-  auto* block = new unsigned char[len + 1];
-  block[0] = static_cast<unsigned char>(len);
-  std::memcpy(block + 1, text.data(), len);
-  n.bits_ = reinterpret_cast<std::uintptr_t>(block);
+  n.bits_ = Names().Store(text.substr(0, 255)) << 1;
   return n;
 }
 
 std::string TObjectName::Text() const {
   if (bits_ == 0) return {};
-  if ((bits_ & 1u) == 0) {
-    const auto* block = reinterpret_cast<const unsigned char*>(bits_);
-    return std::string(reinterpret_cast<const char*>(block + 1), block[0]);
-  }
-  if ((bits_ & 0xFFu) == kGenerated) {
-    std::string text(kWords[(bits_ >> 8) & 0xFFu]);
-    char digits[8];
-    const auto res = std::to_chars(digits, digits + sizeof digits, (bits_ >> 16) & 0xFFFFu);
-    text.append(digits, res.ptr);
-    return text;
-  }
-  const std::size_t len = (bits_ & 0x0Fu) >> 1;
-  std::string text(len, '\0');
-  for (std::size_t i = 0; i < len; ++i)
-    text[i] = static_cast<char>((bits_ >> (8 * (i + 1))) & 0xFFu);
+  if ((bits_ & kGenerated) == 0) return Names().texts[bits_ >> 1];
+  std::string text(kWords[(bits_ >> 1) & 0x0Fu]);
+  char digits[8];
+  const auto res = std::to_chars(digits, digits + sizeof digits, bits_ >> 16);
+  text.append(digits, res.ptr);
   return text;
 }
 
 bool TObjectName::Equals(std::string_view text) const {
-  if ((bits_ & 1u) != 0 && (bits_ & 0xFFu) != kGenerated) {
-    const std::size_t len = (bits_ & 0x0Fu) >> 1;
-    if (len != text.size()) return false;
-    for (std::size_t i = 0; i < len; ++i)
-      if (static_cast<char>((bits_ >> (8 * (i + 1))) & 0xFFu) != text[i]) return false;
-    return true;
-  }
+  if (bits_ == 0) return text.empty();
+  if ((bits_ & kGenerated) == 0) return Names().texts[bits_ >> 1] == text;
   return Text() == text;
 }
 
 bool operator==(const TObjectName& a, const TObjectName& b) {
   if (a.bits_ == b.bits_) return true;
+  if (a.bits_ != 0 && (a.bits_ & kGenerated) == 0) return b.Equals(Names().texts[a.bits_ >> 1]);
   return a.Text() == b.Text();
 }
 
+std::size_t TObjectName::SpelledOutCount() {
+  const SpelledOutNames& names = Names();
+  return names.texts.size() - 1 - names.freeEntries.size();
+}
+
+std::size_t TObjectName::TableBytes() {
+  const SpelledOutNames& names = Names();
+  std::size_t bytes = names.texts.capacity() * sizeof(std::string) +
+                      names.freeEntries.capacity() * sizeof(std::uint32_t);
+  for (const std::string& text : names.texts)
+    if (text.capacity() > std::string().capacity()) bytes += text.capacity() + 1;
+  return bytes;
+}
+
+// ---- TOwnerRef ----
+
+TOwnerRef::TOwnerRef(TBaseObject* parent)
+    : bits_(parent ? (TObjectPool::HandleOf(parent) << 1) | 1u : 0u) {}
+
+TBaseObject* TOwnerRef::Parent() const {
+  if ((bits_ & 1u) == 0) return nullptr;
+  return static_cast<TBaseObject*>(TObjectPool::At(bits_ >> 1));
+}
+
 // ---- TPickAbleObject ----
+
+void* TPickAbleObject::operator new(std::size_t size) { return TObjectPool::Allocate(size); }
+
+void* TPickAbleObject::operator new(std::size_t size, std::align_val_t alignment) {
+  return TObjectPool::Allocate(size, static_cast<std::size_t>(alignment));
+}
+
+void TPickAbleObject::operator delete(void* p) noexcept { TObjectPool::Free(p); }
+
+void TPickAbleObject::operator delete(void* p, std::align_val_t) noexcept { TObjectPool::Free(p); }
 
 TPickAbleObject::TPickAbleObject() : serial_(g_nextSerial++) {}
 

@@ -10,15 +10,17 @@
 //   4. the new value is stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include "options/option_item.h"
 #include "geometry/vector_types.h"
+#include "options/option_item.h"
 
 namespace tessane {
 
@@ -179,8 +181,8 @@ TSceneHooks* SceneHooks();
 bool SendSceneEvent(SceneEvent event, const TSceneEventArgs& args);
 
 // Display name of an object, UTF-8, at most 7 bytes when written in the Chinese code page (GBK).
-// Held in 8 bytes: short names inline, the generated default names ("节点" + number) as a kind
-// word and a number, anything longer on the heap.
+// Held in 4 bytes: the generated default names ("节点" + number) as a kind word and a number,
+// any other text in a table of spelled-out names beside the objects (empty names take nothing).
 class TObjectName {
  public:
   // Kind words of the generated names.
@@ -188,7 +190,9 @@ class TObjectName {
 
   TObjectName() = default;
   TObjectName(const TObjectName& other);
+  TObjectName(TObjectName&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
   TObjectName& operator=(const TObjectName& other);
+  TObjectName& operator=(TObjectName&& other) noexcept;
   ~TObjectName();
 
   static TObjectName Generated(Word word, std::uint16_t number);
@@ -200,9 +204,13 @@ class TObjectName {
   bool empty() const { return bits_ == 0; }
   friend bool operator==(const TObjectName& a, const TObjectName& b);
 
+  // Spelled-out names held in the table, and the table's heap bytes (for the memory figures).
+  static std::size_t SpelledOutCount();
+  static std::size_t TableBytes();
+
  private:
   void Release();
-  std::uintptr_t bits_ = 0;
+  std::uint32_t bits_ = 0;
 };
 
 // The kind word of a generated name ("节点", "线", ...).
@@ -234,32 +242,41 @@ class TBaseObject {
   std::uint8_t SelMode = 0;
 };
 
-// Owner of an object: the collection that holds it, a parent object, or nothing. Pointer-sized;
-// the two pointer kinds are told apart by the lowest bit.
+// Owner of an object: the collection that holds it, a parent object, or nothing. Four bytes: the
+// collection's number (see TbaseColl) or the parent's handle in the object pool, told apart by the
+// lowest bit.
 class TOwnerRef {
  public:
   TOwnerRef() = default;
-  explicit TOwnerRef(TbaseColl* collection)
-      : bits_(reinterpret_cast<std::uintptr_t>(collection)) {}
-  explicit TOwnerRef(TBaseObject* parent)
-      : bits_(parent ? reinterpret_cast<std::uintptr_t>(parent) | 1u : 0u) {}
+  explicit TOwnerRef(const TbaseColl* collection);
+  // The parent must be an object the pool made (a scene object owned through a unique_ptr).
+  explicit TOwnerRef(TBaseObject* parent);
   bool IsSet() const { return bits_ != 0; }
-  TbaseColl* Collection() const {
-    return (bits_ & 1u) ? nullptr : reinterpret_cast<TbaseColl*>(bits_);
-  }
-  TBaseObject* Parent() const {
-    return (bits_ & 1u) ? reinterpret_cast<TBaseObject*>(bits_ & ~std::uintptr_t{1}) : nullptr;
-  }
+  TbaseColl* Collection() const;
+  TBaseObject* Parent() const;
   friend bool operator==(const TOwnerRef&, const TOwnerRef&) = default;
 
  private:
-  std::uintptr_t bits_ = 0;
+  friend class TbaseColl;
+  static TOwnerRef OfNumber(std::uint32_t number) {
+    TOwnerRef ref;
+    ref.bits_ = number << 1;
+    return ref;
+  }
+  std::uint32_t bits_ = 0;
 };
 
+// Every object of a class derived from this one is made in the object pool (object_pool.h), which
+// gives it a 32-bit handle; it is still owned and freed through std::unique_ptr as usual.
 class TPickAbleObject : public TBaseObject {
  public:
   TPickAbleObject();
   ~TPickAbleObject() override;
+
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, std::align_val_t alignment) noexcept;
 
   // ---- virtual operations (slot order) ----
   // 0: if different: cfGeometry, notify, store.
@@ -305,8 +322,7 @@ class TPickAbleObject : public TBaseObject {
   }
   // Visits every object this one holds a counted reference to, once per reference (a line's
   // nodes slot by slot, a mesh's lines).
-  virtual void VisitHeld(void (*visit)(TPickAbleObject& held, void* context),
-                         void* context) const {
+  virtual void VisitHeld(void (*visit)(TPickAbleObject& held, void* context), void* context) const {
     (void)visit;
     (void)context;
   }

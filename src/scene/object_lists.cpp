@@ -5,31 +5,90 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "scene/nodes.h"
 
 namespace tessane {
 
+// ---- collection numbers ----
+
+namespace {
+
+// Live collections by number; entry 0 is none. Never destroyed: static collections may outlive
+// every other static.
+struct CollectionNumbers {
+  std::vector<TbaseColl*> byNumber{nullptr};
+  std::vector<std::uint32_t> freeNumbers;
+};
+
+CollectionNumbers& Numbers() {
+  static auto* numbers = new CollectionNumbers;
+  return *numbers;
+}
+
+std::uint32_t EnterCollection(TbaseColl* collection) {
+  CollectionNumbers& n = Numbers();
+  if (!n.freeNumbers.empty()) {
+    const std::uint32_t number = n.freeNumbers.back();
+    n.freeNumbers.pop_back();
+    n.byNumber[number] = collection;
+    return number;
+  }
+  if (n.byNumber.size() > 0x7FFFFFFFu) throw std::length_error("too many collections");
+  n.freeNumbers.reserve(n.byNumber.size() + 1);  // so that leaving never allocates
+  n.byNumber.push_back(collection);
+  return static_cast<std::uint32_t>(n.byNumber.size() - 1);
+}
+
+void LeaveCollection(std::uint32_t number) noexcept {
+  CollectionNumbers& n = Numbers();
+  n.byNumber[number] = nullptr;
+  n.freeNumbers.push_back(number);
+}
+
+}  // namespace
+
+TbaseColl* TbaseColl::OfNumber(std::uint32_t number) { return Numbers().byNumber[number]; }
+
+TOwnerRef::TOwnerRef(const TbaseColl* collection)
+    : TOwnerRef(collection ? collection->AsOwner() : TOwnerRef()) {}
+
+TbaseColl* TOwnerRef::Collection() const {
+  return (bits_ & 1u) ? nullptr : TbaseColl::OfNumber(bits_ >> 1);
+}
+
 // ---- TbaseColl ----
 
-TbaseColl::TbaseColl() = default;
+TbaseColl::TbaseColl() : asOwner_(TOwnerRef::OfNumber(EnterCollection(this))) {}
 
 TbaseColl::~TbaseColl() {
-  // Objects may refer to each other; clear owners first so no object reaches a freed one.
-  for (auto& slot : slots_)
-    if (slot) slot->owner_ = TOwnerRef();
-  slots_.clear();
+  FreeAll();
   released_.clear();
+  LeaveCollection(asOwner_.bits_ >> 1);
+}
+
+void TbaseColl::FreeAll() {
+  for (const TObjectHandle h : slots_)
+    if (h != kNoHandle) ObjectAt(h)->owner_ = TOwnerRef();
+  for (TObjectHandle& h : slots_) {
+    if (h == kNoHandle) continue;
+    TPickAbleObject* object = ObjectAt(h);
+    h = kNoHandle;
+    delete object;
+  }
+  slots_.clear();
 }
 
 void TbaseColl::Compact() const {
   if (holes_ == 0) return;
   std::size_t out = 0;
   for (std::size_t s = 0; s < slots_.size(); ++s) {
-    if (!slots_[s]) continue;
-    if (out != s) slots_[out] = std::move(slots_[s]);
-    slots_[out]->slot_ = static_cast<std::uint32_t>(out);
+    const TObjectHandle h = slots_[s];
+    if (h == kNoHandle) continue;
+    slots_[out] = h;
+    ObjectAt(h)->slot_ = static_cast<std::uint32_t>(out);
     ++out;
   }
   slots_.resize(out);
@@ -42,11 +101,11 @@ void TbaseColl::MaybeCompact() const {
 
 TPickAbleObject* TbaseColl::Items(std::size_t index) const {
   MaybeCompact();
-  if (holes_ == 0) return slots_[index].get();
+  if (holes_ == 0) return ObjectAt(slots_[index]);
   // Inside a scan the storage keeps its holes: count live objects.
-  for (const auto& slot : slots_) {
-    if (!slot) continue;
-    if (index == 0) return slot.get();
+  for (const TObjectHandle h : slots_) {
+    if (h == kNoHandle) continue;
+    if (index == 0) return ObjectAt(h);
     --index;
   }
   return nullptr;
@@ -54,7 +113,7 @@ TPickAbleObject* TbaseColl::Items(std::size_t index) const {
 
 TPickAbleObject* TbaseColl::Last() const {
   for (std::size_t s = slots_.size(); s-- > 0;)
-    if (slots_[s]) return slots_[s].get();
+    if (slots_[s] != kNoHandle) return ObjectAt(slots_[s]);
   return nullptr;
 }
 
@@ -64,15 +123,15 @@ std::ptrdiff_t TbaseColl::IndexOf(const TPickAbleObject* object) const {
   if (holes_ == 0) return static_cast<std::ptrdiff_t>(object->slot_);
   std::ptrdiff_t index = 0;
   for (std::size_t s = 0; s < object->slot_; ++s)
-    if (slots_[s]) ++index;
+    if (slots_[s] != kNoHandle) ++index;
   return index;
 }
 
 std::vector<TPickAbleObject*> TbaseColl::Objects() const {
   std::vector<TPickAbleObject*> out;
   out.reserve(count_);
-  for (const auto& slot : slots_)
-    if (slot) out.push_back(slot.get());
+  for (const TObjectHandle h : slots_)
+    if (h != kNoHandle) out.push_back(ObjectAt(h));
   return out;
 }
 
@@ -89,9 +148,7 @@ void TbaseColl::SetShown(bool shown) {
 }
 
 void TbaseColl::Clear() {
-  for (auto& slot : slots_)
-    if (slot) slot->owner_ = TOwnerRef();
-  slots_.clear();
+  FreeAll();
   released_.clear();
   holes_ = 0;
   count_ = 0;
@@ -101,9 +158,10 @@ TPickAbleObject* TbaseColl::Append(std::unique_ptr<TPickAbleObject> object) {
   // Squeeze holes out when they outnumber the objects: amortized O(1) per add.
   if (scanning_ == 0 && holes_ > count_) Compact();
   TPickAbleObject* raw = object.get();
-  raw->owner_ = TOwnerRef(this);
-  raw->slot_ = static_cast<std::uint32_t>(slots_.size());
-  slots_.push_back(std::move(object));
+  slots_.push_back(TObjectPool::HandleOf(raw));
+  object.release();  // the slot owns it now
+  raw->owner_ = asOwner_;
+  raw->slot_ = static_cast<std::uint32_t>(slots_.size() - 1);
   ++count_;
   return raw;
 }
@@ -112,24 +170,26 @@ TPickAbleObject* TbaseColl::InsertAt(std::size_t index, std::unique_ptr<TPickAbl
   if (index >= count_) return Append(std::move(object));
   Compact();
   TPickAbleObject* raw = object.get();
-  raw->owner_ = TOwnerRef(this);
-  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(index), TObjectPool::HandleOf(raw));
+  object.release();
+  raw->owner_ = asOwner_;
   for (std::size_t s = index; s < slots_.size(); ++s)
-    slots_[s]->slot_ = static_cast<std::uint32_t>(s);
+    ObjectAt(slots_[s])->slot_ = static_cast<std::uint32_t>(s);
   ++count_;
   return raw;
 }
 
 std::unique_ptr<TPickAbleObject> TbaseColl::TakeOut(TPickAbleObject& object) {
   const std::uint32_t slot = object.slot_;
-  std::unique_ptr<TPickAbleObject> taken = std::move(slots_[slot]);
+  std::unique_ptr<TPickAbleObject> taken(ObjectAt(slots_[slot]));
+  slots_[slot] = kNoHandle;
   object.slot_ = TPickAbleObject::kNoSlot;
   object.owner_ = TOwnerRef();
   --count_;
   if (slot + 1 == slots_.size() && scanning_ == 0) {
     slots_.pop_back();
     // Trailing holes go with it.
-    while (!slots_.empty() && !slots_.back()) {
+    while (!slots_.empty() && slots_.back() == kNoHandle) {
       slots_.pop_back();
       --holes_;
     }
@@ -140,14 +200,14 @@ std::unique_ptr<TPickAbleObject> TbaseColl::TakeOut(TPickAbleObject& object) {
 }
 
 TPickAbleObject* TbaseColl::HookedAppend(std::unique_ptr<TPickAbleObject>& object) {
-  object->owner_ = TOwnerRef(this);
+  object->owner_ = asOwner_;
   if (TSceneHooks* hooks = SceneHooks()) hooks->ObjectAdded(*object);
   return Append(std::move(object));
 }
 
 TPickAbleObject* TbaseColl::HookedInsert(std::size_t index,
                                          std::unique_ptr<TPickAbleObject>& object) {
-  object->owner_ = TOwnerRef(this);
+  object->owner_ = asOwner_;
   if (TSceneHooks* hooks = SceneHooks()) hooks->ObjectAdded(*object);
   return InsertAt(index, std::move(object));
 }
@@ -156,7 +216,9 @@ void TbaseColl::HookedTakeOut(TPickAbleObject& object) {
   TSceneHooks* hooks = SceneHooks();
   if (hooks != nullptr) hooks->ObjectRemoved(object);
   // The report may have taken the object out already (a cascade that reached it).
-  if (object.slot_ == TPickAbleObject::kNoSlot || slots_[object.slot_].get() != &object) return;
+  const std::uint32_t slot = object.slot_;
+  if (slot >= slots_.size() || slots_[slot] == kNoHandle || ObjectAt(slots_[slot]) != &object)
+    return;
   std::unique_ptr<TPickAbleObject> taken = TakeOut(object);
   if (hooks != nullptr)
     hooks->ObjectReleased(std::move(taken));
@@ -181,28 +243,24 @@ std::unique_ptr<TPickAbleObject> TbaseColl::RemoveSilent(TPickAbleObject& object
 void SortObjects(TGLObjectList& list, SortMode mode) {
   switch (mode) {
     case SortMode::ByTag:
-      std::stable_sort(list.begin(), list.end(),
-                       [](const TPickAbleObject* a, const TPickAbleObject* b) {
-                         return a->Tag < b->Tag;
-                       });
+      std::stable_sort(
+          list.begin(), list.end(),
+          [](const TPickAbleObject* a, const TPickAbleObject* b) { return a->Tag < b->Tag; });
       break;
     case SortMode::ByKind:
-      std::stable_sort(list.begin(), list.end(),
-                       [](const TPickAbleObject* a, const TPickAbleObject* b) {
-                         return a->Kind < b->Kind;
-                       });
+      std::stable_sort(
+          list.begin(), list.end(),
+          [](const TPickAbleObject* a, const TPickAbleObject* b) { return a->Kind < b->Kind; });
       break;
     case SortMode::ByMark:
-      std::stable_sort(list.begin(), list.end(),
-                       [](const TPickAbleObject* a, const TPickAbleObject* b) {
-                         return a->Mark() < b->Mark();
-                       });
+      std::stable_sort(
+          list.begin(), list.end(),
+          [](const TPickAbleObject* a, const TPickAbleObject* b) { return a->Mark() < b->Mark(); });
       break;
     case SortMode::ByKindDescending:
-      std::stable_sort(list.begin(), list.end(),
-                       [](const TPickAbleObject* a, const TPickAbleObject* b) {
-                         return a->Kind > b->Kind;
-                       });
+      std::stable_sort(
+          list.begin(), list.end(),
+          [](const TPickAbleObject* a, const TPickAbleObject* b) { return a->Kind > b->Kind; });
       break;
     case SortMode::ByLegendType: {
       // Only legends are compared; they are sorted among the places legends occupy.
@@ -266,8 +324,7 @@ void KeepCommon(TGLObjectList& list, const TGLObjectList& other) {
 // ---- colour list ----
 
 std::uint32_t ColourItemValue(TColourRGB c) {
-  return std::uint32_t{c.r} | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16) |
-         0x02000000u;
+  return std::uint32_t{c.r} | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16) | 0x02000000u;
 }
 
 std::string ObjectColourList(const std::vector<TColourRGB>& customColours) {
@@ -275,10 +332,10 @@ std::string ObjectColourList(const std::vector<TColourRGB>& customColours) {
     const char* name;
     TColourRGB colour;
   };
-  static constexpr Standard kStandard[] = {
-      {"黑色", {0, 0, 0}},     {"品色", {255, 0, 255}}, {"蓝色", {0, 0, 255}},
-      {"青色", {0, 255, 255}}, {"绿色", {0, 255, 0}},   {"黄色", {255, 255, 0}},
-      {"红色", {255, 0, 0}},   {"白色", {255, 255, 255}}};
+  static constexpr Standard kStandard[] = {{"黑色", {0, 0, 0}},   {"品色", {255, 0, 255}},
+                                           {"蓝色", {0, 0, 255}}, {"青色", {0, 255, 255}},
+                                           {"绿色", {0, 255, 0}}, {"黄色", {255, 255, 0}},
+                                           {"红色", {255, 0, 0}}, {"白色", {255, 255, 255}}};
   std::string out;
   auto item = [&out](std::string_view name, TColourRGB colour) {
     out.append(name);

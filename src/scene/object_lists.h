@@ -6,9 +6,11 @@
 // keeps it for undo. Silent adds and removes (undo's own) skip the hooks and move ownership
 // between the caller and the collection.
 //
-// Storage keeps the collection order. Removing leaves a hole that is closed later, so taking any
-// object out costs O(1); holes are squeezed out in one pass when they outnumber the objects or
-// when an index is asked for.
+// Storage keeps the collection order as the objects' 4-byte handles in the object pool. Removing
+// leaves a hole that is closed later, so taking any object out costs O(1); holes are squeezed out
+// in one pass when they outnumber the objects or when an index is asked for.
+//
+// Every live collection has a number, so that an object's owner reference fits in 4 bytes.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "scene/object_base.h"
+#include "scene/object_pool.h"
 
 namespace tessane {
 
@@ -45,7 +48,11 @@ class TbaseColl {
   TPickAbleObject* Last() const;
   // Position of an object in the collection order; -1 when it is not held here.
   std::ptrdiff_t IndexOf(const TPickAbleObject* object) const;
-  bool Holds(const TPickAbleObject& object) const { return object.OwnerCollection() == this; }
+  bool Holds(const TPickAbleObject& object) const { return object.Owner() == asOwner_; }
+  // The owner reference of the objects this collection holds.
+  const TOwnerRef& AsOwner() const { return asOwner_; }
+  // The collection of a number (0: none).
+  static TbaseColl* OfNumber(std::uint32_t number);
   // A copy of the references, in collection order.
   std::vector<TPickAbleObject*> Objects() const;
 
@@ -56,7 +63,7 @@ class TbaseColl {
     ScanGuard guard(*this);
     const std::size_t end = slots_.size();
     for (std::size_t s = 0; s < end && s < slots_.size(); ++s)
-      if (TPickAbleObject* o = slots_[s].get()) visit(*o);
+      if (const TObjectHandle h = slots_[s]) visit(*ObjectAt(h));
   }
   // Visits every object from the last to the first; `visit` may remove objects.
   template <class F>
@@ -64,7 +71,7 @@ class TbaseColl {
     ScanGuard guard(*this);
     for (std::size_t s = slots_.size(); s-- > 0;) {
       if (s >= slots_.size()) continue;
-      if (TPickAbleObject* o = slots_[s].get()) visit(*o);
+      if (const TObjectHandle h = slots_[s]) visit(*ObjectAt(h));
     }
   }
 
@@ -84,7 +91,7 @@ class TbaseColl {
   virtual std::unique_ptr<TPickAbleObject> RemoveSilent(TPickAbleObject& object);
 
   // Bytes of the collection's own storage (objects excluded), for the memory figures.
-  std::size_t StorageBytes() const { return slots_.capacity() * sizeof(slots_[0]); }
+  std::size_t StorageBytes() const { return slots_.capacity() * sizeof(TObjectHandle); }
 
  protected:
   // Hooked primitives: ObjectAdded before storing; ObjectRemoved before taking out, then the
@@ -106,10 +113,17 @@ class TbaseColl {
     ~ScanGuard() { --coll.scanning_; }
     const TbaseColl& coll;
   };
+  static TPickAbleObject* ObjectAt(TObjectHandle handle) {
+    return static_cast<TPickAbleObject*>(TObjectPool::At(handle));
+  }
   void Compact() const;
   void MaybeCompact() const;
+  // Clears every owner, then frees every object (objects may refer to each other).
+  void FreeAll();
 
-  mutable std::vector<std::unique_ptr<TPickAbleObject>> slots_;
+  TOwnerRef asOwner_;
+  // Holds the objects; kNoHandle marks a hole.
+  mutable std::vector<TObjectHandle> slots_;
   mutable std::size_t holes_ = 0;
   mutable int scanning_ = 0;
   std::size_t count_ = 0;
@@ -120,11 +134,11 @@ class TbaseColl {
 
 // Sort modes of SortObjects.
 enum class SortMode : std::uint8_t {
-  ByTag = 0,          // Tag ascending (signed)
-  ByKind = 1,         // Kind ascending
-  ByMark = 2,         // Mark ascending
+  ByTag = 0,   // Tag ascending (signed)
+  ByKind = 1,  // Kind ascending
+  ByMark = 2,  // Mark ascending
   ByKindDescending = 3,
-  ByLegendType = 4,   // legend type descending among legends; other objects keep their places
+  ByLegendType = 4,  // legend type descending among legends; other objects keep their places
 };
 
 // Stable sort of an object list.

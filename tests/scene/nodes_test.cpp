@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "geometry/matrices.h"
 #include "geometry/vectors2d.h"
+#include "scene/lines.h"
 #include "scene/node_lists.h"
 #include "scene_fixture.h"
 
@@ -75,6 +81,46 @@ TEST_F(Nodes, UnknownOwnershipIsRefused) {
   TVertexGL outside({0, 0, 0});
   EXPECT_THROW(outside.SetCollection(&nodes), std::logic_error);
   EXPECT_EQ(nodes.Count(), 0u);
+}
+
+// The list of a node's lines against a plain vector, through every form it takes: empty, one and
+// two lines inline, a heap block that grows, and back down to inline. Order is the order the
+// slots were counted; removal takes the latest entry of a line.
+TEST(NodeUsers, MatchesAPlainListThroughEveryForm) {
+  std::vector<std::unique_ptr<TLineGL>> owned;
+  for (int i = 0; i < 6; ++i) owned.push_back(TLineGL::New());
+  auto line = [&](int i) { return owned[static_cast<std::size_t>(i)].get(); };
+  const struct {
+    char op;  // '+' add, '-' remove
+    int line;
+  } steps[] = {{'+', 0}, {'+', 1}, {'-', 0}, {'+', 0}, {'+', 0},   // 1 then 0 0: into a block
+               {'+', 2}, {'+', 3}, {'+', 4}, {'+', 5}, {'+', 1},   // the block grows
+               {'-', 1}, {'-', 5}, {'-', 0}, {'-', 3}, {'-', 2},   // out of the middle
+               {'-', 4}, {'-', 3}, {'-', 1}, {'-', 0}, {'-', 0}};  // inline again; misses fail
+  TNodeUsers users;
+  std::vector<TLineGL*> model;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(1, step.op) + std::to_string(step.line));
+    if (step.op == '+') {
+      users.Add(line(step.line));
+      model.push_back(line(step.line));
+    } else {
+      const auto it = std::find(model.rbegin(), model.rend(), line(step.line));
+      const bool inModel = it != model.rend();
+      if (inModel) model.erase(std::next(it).base());
+      EXPECT_EQ(users.RemoveOne(line(step.line)), inModel);
+    }
+    ASSERT_EQ(users.Count(), model.size());
+    for (std::uint32_t i = 0; i < users.Count(); ++i) EXPECT_EQ(users.At(i), model[i]) << i;
+    EXPECT_EQ(users.HeapBytes() > 0, model.size() > 2);
+  }
+  TLineGL onTheStack;
+  EXPECT_FALSE(users.RemoveOne(&onTheStack));
+  users.Add(line(2));
+  users.Add(line(3));
+  users.Add(line(4));
+  users.Clear();  // the block goes (the leak check would tell)
+  EXPECT_EQ(users.Count(), 0u);
 }
 
 TEST_F(Nodes, PropertyTable) {
@@ -170,14 +216,22 @@ TEST_F(NodeLists, IsCounterClockwise) {
   } cases[] = {
       {"rectangle ccw", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, 0, 1, true},
       {"rectangle cw", {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}}, 0, 1, false},
-      {"rectangle cw from another corner", {{2, 1, 0}, {2, 0, 0}, {0, 0, 0}, {0, 1, 0}}, 0, 1,
+      {"rectangle cw from another corner",
+       {{2, 1, 0}, {2, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+       0,
+       1,
        false},
       {"square with midpoints cw",
        {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}, {2, 0, 0}, {1, 0, 0}},
-       0, 1, false},
+       0,
+       1,
+       false},
       {"repeated corner ccw", {{0, 0, 0}, {0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, 0, 1, true},
       {"triangle cw", {{0, 0, 0}, {0, 5, 0}, {5, 0, 0}}, 0, 1, false},
-      {"L shape ccw", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, 0, 1,
+      {"L shape ccw",
+       {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
+       0,
+       1,
        true},
       {"XZ rectangle", {{0, 5, 0}, {1, 5, 0}, {1, 5, 1}, {0, 5, 1}}, 0, 2, true},
       {"XZ reversed axes", {{0, 5, 0}, {1, 5, 0}, {1, 5, 1}, {0, 5, 1}}, 2, 0, false},
@@ -229,8 +283,8 @@ TEST_F(NodeLists, OrderAsSimplePolygon) {
   for (std::size_t i = 0; i < 4; ++i) {
     // No edge of the result crosses the edge two steps away.
     EXPECT_FALSE(SegmentsCross2(bowTie[i]->Position(), bowTie[(i + 1) % 4]->Position(),
-                                bowTie[(i + 2) % 4]->Position(), bowTie[(i + 3) % 4]->Position(),
-                                0, 1));
+                                bowTie[(i + 2) % 4]->Position(), bowTie[(i + 3) % 4]->Position(), 0,
+                                1));
   }
 
   TVertexList onALine = Make({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});

@@ -36,14 +36,26 @@ TEST_F(ObjectBase, ChangeProtocolOfEverySetter) {
       {"SetX", a, cfGeometry, [&] { a->SetX(1); }, [&] { a->SetX(10); }, [&] { return pos(a); }},
       {"SetY", a, cfGeometry, [&] { a->SetY(2); }, [&] { a->SetY(20); }, [&] { return pos(a); }},
       {"SetZ", a, cfGeometry, [&] { a->SetZ(3); }, [&] { a->SetZ(30); }, [&] { return pos(a); }},
-      {"SetPosition", b, cfGeometry, [&] { b->SetPosition({4, 5, 6}); },
-       [&] { b->SetPosition({4, 5, 7}); }, [&] { return pos(b); }},
+      {"SetPosition", b, cfGeometry,
+       [&] {
+         b->SetPosition({4, 5, 6});
+       },
+       [&] {
+         b->SetPosition({4, 5, 7});
+       },
+       [&] { return pos(b); }},
       {"SetName", b, cfName, [&] { b->SetName(b->NameText()); }, [&] { b->SetName("甲"); },
        [&] { return b->NameText(); }},
       {"SetVisible", line, cfAttribute, [&] { line->SetVisible(true); },
        [&] { line->SetVisible(false); }, [&] { return std::to_string(line->IsVisible()); }},
-      {"SetColour", line, cfAttribute, [&] { line->SetColour({0, 0, 0}); },
-       [&] { line->SetColour({1, 2, 3}); }, [&] { return std::to_string(line->Colour().b); }},
+      {"SetColour", line, cfAttribute,
+       [&] {
+         line->SetColour({0, 0, 0});
+       },
+       [&] {
+         line->SetColour({1, 2, 3});
+       },
+       [&] { return std::to_string(line->Colour().b); }},
       {"SetWidth", line, cfAttribute, [&] { line->SetWidth(1); }, [&] { line->SetWidth(3); },
        [&] { return std::to_string(line->Width()); }},
       {"SetStyleScale", line, cfAttribute, [&] { line->SetStyleScale(1); },
@@ -53,8 +65,13 @@ TEST_F(ObjectBase, ChangeProtocolOfEverySetter) {
        [&] { return std::to_string(line->StylePattern()); }},
       {"SetKind", line, cfGeometry, [&] { line->SetKind(okOpenLine); },
        [&] { line->SetKind(okClosedLine); }, [&] { return std::to_string(line->Kind); }},
-      {"SetCentre", circle, cfGeometry, [&] { circle->SetCentre({0, 0, 0}); },
-       [&] { circle->SetCentre({1, 1, 0}); },
+      {"SetCentre", circle, cfGeometry,
+       [&] {
+         circle->SetCentre({0, 0, 0});
+       },
+       [&] {
+         circle->SetCentre({1, 1, 0});
+       },
        [&] { return std::to_string(circle->Centre().x); }},
   };
   for (const Case& item : cases) {
@@ -86,12 +103,14 @@ TEST_F(ObjectBase, OnlyObjectsOfACollectionNotify) {
   TVertexGL loose({0, 0, 0});
   loose.SetX(5);
   TVertexGL member({0, 0, 0});
-  TVertexGL parent;
-  member.SetOwner(TOwnerRef(static_cast<TBaseObject*>(&parent)));
+  auto parent = std::make_unique<TVertexGL>();
+  member.SetOwner(TOwnerRef(static_cast<TBaseObject*>(parent.get())));
   member.SetX(5);
   EXPECT_EQ(Count('C'), 0u);
-  EXPECT_EQ(member.Owner().Parent(), &parent);
+  EXPECT_EQ(member.Owner().Parent(), parent.get());
   EXPECT_EQ(member.OwnerCollection(), nullptr);
+  // A parent is named by its handle in the object pool: an object on the stack has none.
+  EXPECT_THROW(TOwnerRef(static_cast<TBaseObject*>(&loose)), std::logic_error);
 }
 
 // Names are UTF-8; the 7-byte limit counts GBK bytes and never cuts a character.
@@ -100,11 +119,11 @@ TEST_F(ObjectBase, NamesAreCutToSevenGbkBytesOnCharacterBoundaries) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"abcdefgh", "abcdefg"},        // 8 single bytes: the eighth goes
-      {"节点1234", "节点123"},        // 4 + 4 GBK bytes
-      {"abcdef节", "abcdef"},         // the Chinese character would straddle the limit
-      {"一二三四", "一二三"},         // 8 GBK bytes, 12 UTF-8 bytes
-      {"门a窗b", "门a窗b"},           // 6 GBK bytes fit although UTF-8 needs 8
+      {"abcdefgh", "abcdefg"},  // 8 single bytes: the eighth goes
+      {"节点1234", "节点123"},  // 4 + 4 GBK bytes
+      {"abcdef节", "abcdef"},   // the Chinese character would straddle the limit
+      {"一二三四", "一二三"},   // 8 GBK bytes, 12 UTF-8 bytes
+      {"门a窗b", "门a窗b"},     // 6 GBK bytes fit although UTF-8 needs 8
       {"", ""},
   };
   TVertexGL* node = Node(0, 0);
@@ -118,8 +137,8 @@ TEST_F(ObjectBase, NamesAreCutToSevenGbkBytesOnCharacterBoundaries) {
 
 // The three stored forms of a name read back and copy as the text they hold.
 TEST(ObjectName, InlineGeneratedAndHeapFormsRoundTrip) {
-  for (const char* text : {"", "a", "1234567", "线12", "节点999", "节点007", "副本65535",
-                           "一二三a", "αβγδ"}) {
+  for (const char* text :
+       {"", "a", "1234567", "线12", "节点999", "节点007", "副本65535", "一二三a", "αβγδ"}) {
     SCOPED_TRACE(text);
     const TObjectName name = TObjectName::FromText(text);
     EXPECT_EQ(name.Text(), text);
@@ -130,6 +149,36 @@ TEST(ObjectName, InlineGeneratedAndHeapFormsRoundTrip) {
   }
   EXPECT_EQ(TObjectName::Generated(TObjectName::Copy, 17).Text(), "副本17");
   EXPECT_EQ(TObjectName::Generated(TObjectName::Node, 5), TObjectName::FromText("节点5"));
+}
+
+// Names that are not a kind word and a number live in a table beside the objects: an object's
+// copy has its own entry, a move hands the entry over, and every entry goes with its last holder.
+TEST(ObjectName, SpelledOutNamesLeaveWithTheirObjects) {
+  const std::size_t before = TObjectName::SpelledOutCount();
+  {
+    auto node = std::make_unique<TVertexGL>();
+    node->SetName("门a窗b");
+    auto line = TLineGL::New();
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 1) << "a generated name took an entry";
+    auto clone = CloneObject(*node);
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+    node->SetName("甲");
+    EXPECT_EQ(clone->NameText(), "门a窗b");
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+
+    TObjectName moved = TObjectName::FromText("a much longer name than seven");
+    TObjectName target(std::move(moved));
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(target.Text(), "a much longer name than seven");
+    moved = std::move(target);
+    EXPECT_EQ(moved.Text(), "a much longer name than seven");
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 3);
+    node->SetName("节点12");  // the shape of a generated name: back to the compact form
+    EXPECT_EQ(TObjectName::SpelledOutCount(), before + 2);
+    EXPECT_EQ(node->Name(), TObjectName::Generated(TObjectName::Node, 12));
+  }
+  EXPECT_EQ(TObjectName::SpelledOutCount(), before);
+  static_assert(sizeof(TObjectName) == 4 && sizeof(TOwnerRef) == 4);
 }
 
 // New objects get a kind word and a number within the range of their kind.
@@ -204,7 +253,7 @@ TEST(ObjectFactory, MakesTheClassOfEachKind) {
     TObjectKind expectKind;
     bool line, rect, circle, node;
   } cases[] = {
-      {2, okNode, false, false, false, true},    {0x82, okNode, false, false, false, true},
+      {2, okNode, false, false, false, true},     {0x82, okNode, false, false, false, true},
       {3, okOpenLine, true, false, false, false}, {0x83, okOpenLine, true, false, false, false},
       {4, okOpenLine, true, false, false, false}, {5, okRect, true, true, false, false},
       {6, okCircle, true, false, true, false},    {20, okBoard, false, false, false, false},

@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
+#include "scene/lines.h"
+#include "scene/nodes.h"
 #include "scene_fixture.h"
 
 namespace tessane {
@@ -180,6 +183,31 @@ TEST_F(ObjectLists, OwnershipOfSilentAndHookedRemoval) {
   alone.Remove(*kept);  // kept by the collection, freed with it (the leak check would tell)
   EXPECT_EQ(alone.Count(), 0u);
   SetSceneHooks(this);
+}
+
+// Owner references name collections by number: a collection made where an earlier one was
+// freed gets its number but none of its objects, and each object answers with its own collection.
+TEST(CollectionNumbers, OwnersResolveWhileCollectionsComeAndGo) {
+  auto first = std::make_unique<TPointsGl>();
+  TVertexGL* early = first->Add(std::make_unique<TVertexGL>(TV3f{0, 0, 0}));
+  std::unique_ptr<TPickAbleObject> kept = first->RemoveSilent(*early);
+  first.reset();
+  TPointsGl second;
+  TLinesGL third;
+  EXPECT_FALSE(second.Holds(*kept));
+  EXPECT_EQ(kept->OwnerCollection(), nullptr);
+  TVertexGL* a = second.Add(std::make_unique<TVertexGL>(TV3f{1, 0, 0}));
+  second.AddSilent(std::move(kept));
+  auto line = TLineGL::New();
+  line->AddNode(a);
+  line->AddNode(early);
+  TLineGL* l = third.Add(std::move(line));
+  EXPECT_EQ(a->OwnerCollection(), &second);
+  EXPECT_EQ(early->OwnerCollection(), &second);
+  EXPECT_EQ(l->OwnerCollection(), &third);
+  EXPECT_FALSE(third.Holds(*a));
+  EXPECT_EQ(TOwnerRef(&third), l->Owner());
+  EXPECT_EQ(TOwnerRef(static_cast<TbaseColl*>(nullptr)), TOwnerRef());
 }
 
 TEST_F(ObjectLists, ShowingACollectionTellsTheWindow) {
