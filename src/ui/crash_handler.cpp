@@ -20,13 +20,22 @@ void TCrashHandler::AnswerHostCodes(THostRouter& router) {
   router.On(HostMessage::ToolFault, [this] { ToolFault(); });
 }
 
+namespace {
+void EndProgram(int code) {
+  if (TCrashHandler::Exit)
+    TCrashHandler::Exit(code);
+  else
+    QApplication::exit(code);
+}
+}  // namespace
+
 void TCrashHandler::CrashExit() {
   if (crashing_) return;
   crashing_ = true;
   root_.LogCrash();
   window_.hide();
   if (root_.CrashSite() == TCrashSite::Shutdown) {
-    QTimer::singleShot(0, qApp, [] { QApplication::exit(kCrashExitCode); });
+    QTimer::singleShot(0, qApp, [] { EndProgram(kCrashExitCode); });
     return;
   }
   const TBackup backup = WriteBackup(root_, files_.CurrentFile(), root_.CrashSite());
@@ -41,7 +50,7 @@ void TCrashHandler::CrashExit() {
            : QStringLiteral("\n备份文件无法写入。"));
   QTimer::singleShot(0, qApp, [text] {
     QMessageBox::critical(nullptr, QStringLiteral("Tessane"), text);
-    QApplication::exit(kCrashExitCode);
+    EndProgram(kCrashExitCode);
   });
 }
 

@@ -6,6 +6,8 @@
 // happened, and the editor goes on.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 class QWidget;
@@ -21,6 +23,9 @@ class TCrashHandler {
  public:
   // The program's exit code after a crash.
   static constexpr int kCrashExitCode = 3;
+  // How the crash exit ends the program (QApplication::exit); tests put a recorder here, since
+  // an application told to exit ends every event loop started afterwards in the same process.
+  static inline std::function<void(int code)> Exit;
 
   TCrashHandler(QWidget& window, TRootGL& root, const TFileCommands& files,
                 TWindowStatusBar& status)

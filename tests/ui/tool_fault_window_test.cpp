@@ -131,6 +131,8 @@ TEST_F(ToolFaultWindowTest, AFailingPaintEndsInTheCrashExitWithABackup) {
   DrawLine({0, 0}, {1, 0});
   const int logBefore = RunLogEntries();
   TMessageBoxAnswerer answerer;
+  int exitCode = 0;
+  TCrashHandler::Exit = [&exitCode](int code) { exitCode = code; };
   MakeSketchFaulty<TPaintFaultTool>(root);
   Type(QStringLiteral("S "));
   view_->update();
@@ -150,6 +152,7 @@ TEST_F(ToolFaultWindowTest, AFailingPaintEndsInTheCrashExitWithABackup) {
   ASSERT_EQ(answerer.Texts().size(), 1);
   EXPECT_TRUE(answerer.Texts()[0].startsWith(QStringLiteral("程序必须关闭")));
   EXPECT_TRUE(answerer.Texts()[0].contains(Backups().front()));
+  EXPECT_EQ(exitCode, TCrashHandler::kCrashExitCode);
 }
 
 }  // namespace

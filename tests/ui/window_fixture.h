@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "document/root.h"
+#include "document/work_manager.h"
 #include "formats/lit_root.h"
+#include "ui/crash_handler.h"
 #include "ui/main_window.h"
 #include "ui/viewer_widget.h"
 
@@ -57,8 +59,13 @@ class TWindowFixture : public ::testing::Test {
     view_ = window_->Viewer();
     view_->setFocus();
     Settle();
+    // Showing the window starts a resize burst, during which pointer moves are not handled.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->Work().InBurst(); }, 2000));
   }
-  void TearDown() override { window_.reset(); }
+  void TearDown() override {
+    window_.reset();
+    TCrashHandler::Exit = nullptr;
+  }
 
   TRootGL& Root() { return window_->Root(); }
   QAction* Action(TCommandId command) { return window_->Action(command); }
