@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     auto line = TLineGL::New();
     line->AddNode(nodes[i % nodeCount]);
     line->AddNode(nodes[(i + 1) % nodeCount]);
+    line->ChangeFlags = 0;  // as a drawn line is once the view has painted it
     document.Lines.Add(std::move(line));
   }
   const TLitSaveReport report = TLitWriter(document.Refs()).Save(argv[1]);

@@ -24,9 +24,21 @@ std::atomic<long long> g_liveBytes{0};
 
 // The heap keeps what it once took from the system, and takes 2.5 GB before the benchmarks
 // start, so the figures measure the document and not the system's first touch of fresh pages
-// (which costs more than the work itself on a virtual machine).
+// (which costs more than the work itself on a virtual machine). The object pool keeps its freed
+// blocks too and gets 1 GB the same way (its blocks in use, not what it keeps, count in the memory
+// figures).
 struct HeapWarmUp {
   HeapWarmUp() {
+    {
+      constexpr std::size_t kSlot = tessane::TObjectArena::kMaxObjectBytes;
+      std::vector<void*> slots;
+      for (std::size_t taken = 0; taken < (std::size_t{1} << 30); taken += kSlot) {
+        void* p = tessane::TObjectPool::Allocate(kSlot);
+        std::memset(p, 0, kSlot);
+        slots.push_back(p);
+      }
+      for (void* p : slots) tessane::TObjectPool::Free(p);
+    }
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     constexpr std::size_t kChunk = 1 << 20;

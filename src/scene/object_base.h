@@ -268,6 +268,9 @@ class TOwnerRef {
 
 // Every object of a class derived from this one is made in the object pool (object_pool.h), which
 // gives it a 32-bit handle; it is still owned and freed through std::unique_ptr as usual.
+//
+// Layout (64-bit): the table pointer, eight bytes of state and counts, then owner, name, Tag,
+// serial and slot in four bytes each: 36 bytes, whose tail the subclasses' fields continue.
 class TPickAbleObject : public TBaseObject {
  public:
   TPickAbleObject();
