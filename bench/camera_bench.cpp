@@ -11,8 +11,8 @@ namespace {
 
 // An oblique camera over a 1280 x 800 viewport, in either projection.
 void Prepare(TCameraGL& camera, bool parallel) {
-  ViewportWidth = 1280;
-  ViewportHeight = 800;
+  camera.SetViewportWidth(1280);
+  camera.SetViewportHeight(800);
   camera.SetProjection(parallel);
   camera.SetScale(parallel ? 0.5f : 2.0f);
   camera.SetEye({6, -9, 7});

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "input/pick_buffer.h"
+#include "input/snapping.h"
 #include "platform/headless_gl.h"
 #include "scene/collections.h"
 #include "scene/lines.h"
 #include "scene/nodes.h"
 #include "view/camera.h"
 #include "view/gl_state.h"
-#include "input/pick_buffer.h"
-#include "input/snapping.h"
 
 namespace tessane {
 namespace {
@@ -36,8 +36,8 @@ struct PickScene {
     std::string error;
     gl = HeadlessGL::Create(kWidth, kHeight, &error);
     if (gl == nullptr) return;
-    ViewportWidth = kWidth;
-    ViewportHeight = kHeight;
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
     TViewState top;
     top.Scale = 100.0f / (50.0f * 192.0f);  // 192 m across 1920 pixels
     camera.SetViewState(top);

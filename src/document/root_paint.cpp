@@ -56,7 +56,7 @@ void TRootGL::RenderFull(double dpi, bool capture) {
   // (meshes, opaque pass; composites; meshes, translucent pass: with their kinds)
 
   if (capture) {
-    const std::int32_t w = ViewportWidth, h = ViewportHeight;
+    const std::int32_t w = camera_->ViewportWidth(), h = camera_->ViewportHeight();
     if (w > 0 && h > 0) {
       // Sized from the viewport of this paint, so a resize never reads past the buffer.
       captureBuffer_.resize(RowBytes(w) * std::size_t(h));
@@ -106,7 +106,7 @@ void TRootGL::DrawOverlays() {
     OverlayState();
     tool_->PaintFeedback();
   }
-  DrawMarkers(snapping_->Candidates(), ViewportHeight, drawSettings_.Snapped);
+  DrawMarkers(snapping_->Candidates(), camera_->ViewportHeight(), drawSettings_.Snapped);
 }
 
 void TRootGL::AfterPaint() {
@@ -126,7 +126,7 @@ void TRootGL::ReleasePaintResources() {
 }
 
 void TRootGL::BuildPickTable() {
-  const std::int32_t w = ViewportWidth, h = ViewportHeight;
+  const std::int32_t w = camera_->ViewportWidth(), h = camera_->ViewportHeight();
   if (w <= 0 || h <= 0) return;
   // The ID pass overwrites the depth of the visible scene: it is put back afterwards.
   depthSave_.resize(std::size_t(w) * std::size_t(h));

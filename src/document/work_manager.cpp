@@ -216,7 +216,7 @@ void TWorkManager::Dispatch() {
         fullRedraw_ = false;
         camera.WheelZoom(event_.X, event_.Y, event_.Delta);
       } else {
-        camera.WheelZoom(event_.X, ViewportHeight / 2, event_.Delta);
+        camera.WheelZoom(event_.X, camera.ViewportHeight() / 2, event_.Delta);
       }
       return;
     case TEventKind::Text:

@@ -379,8 +379,8 @@ void TSelectTable::HitsInRect(const TGLObjectList& objects, const TPixelRect& re
                               const TCameraGL& camera, TGLObjectList& hits) const {
   hits.clear();
   // The viewport of the last build, or the current one before any build.
-  const int width = width_ > 0 ? width_ : ViewportWidth;
-  const int height = height_ > 0 ? height_ : ViewportHeight;
+  const int width = width_ > 0 ? width_ : camera.ViewportWidth();
+  const int height = height_ > 0 ? height_ : camera.ViewportHeight();
   if (objects.empty() || width <= 0 || height <= 0) return;
   const int left = std::min(rect.Left, rect.Right), right = std::max(rect.Left, rect.Right);
   const int top = std::min(rect.Top, rect.Bottom), bottom = std::max(rect.Top, rect.Bottom);

@@ -48,7 +48,8 @@ void TAssistantCoords::PlaceOnScreen(TSnapAbleCoord& c) const {
   if (wiring_.Camera == nullptr) return;
   float sx = 0, sy = 0;
   if (!wiring_.Camera->WorldToScreen(c.point_, sx, sy)) return;
-  if (!(sx >= 0.0f && sx < float(ViewportWidth) && sy >= 0.0f && sy < float(ViewportHeight)))
+  if (!(sx >= 0.0f && sx < float(wiring_.Camera->ViewportWidth()) && sy >= 0.0f &&
+        sy < float(wiring_.Camera->ViewportHeight())))
     return;
   // The centre of the pixel that holds the point.
   c.screenX_ = std::floor(sx) + 0.5f;
@@ -189,8 +190,8 @@ std::unique_ptr<TEdgeGL> TAssistantCoords::NearestScreenSegment(const TLineGL& l
   // Projects a node; answers whether it is in view. `projected` tells whether s holds anything.
   auto project = [&](std::size_t i, TV2f& s, bool& projected) {
     projected = camera != nullptr && camera->WorldToScreen(line.NodePos(i), s.x, s.y);
-    return projected && s.x >= 0.0f && s.x < float(ViewportWidth) && s.y >= 0.0f &&
-           s.y < float(ViewportHeight);
+    return projected && s.x >= 0.0f && s.x < float(camera->ViewportWidth()) && s.y >= 0.0f &&
+           s.y < float(camera->ViewportHeight());
   };
   // Segments as (earlier, later) node indices in node order; a closed shape starts with the
   // segment from its last node back to its first. A segment whose later end is out of view is
@@ -377,8 +378,10 @@ void TAssistantCoords::AddIntersections() {
   TVertexGL* nb = curEdge_->To;
   const TV3f a = na->Position(), b = nb->Position();
   float ax = 0, ay = 0, bx = 0, by = 0;
-  auto visible = [](float sx, float sy) {
-    return sx >= 0.0f && sx < float(ViewportWidth) && sy >= 0.0f && sy < float(ViewportHeight);
+  const float width = float(wiring_.Camera->ViewportWidth());
+  const float height = float(wiring_.Camera->ViewportHeight());
+  auto visible = [width, height](float sx, float sy) {
+    return sx >= 0.0f && sx < width && sy >= 0.0f && sy < height;
   };
   if (!wiring_.Camera->WorldToScreen(a, ax, ay) || !visible(ax, ay) ||
       !wiring_.Camera->WorldToScreen(b, bx, by) || !visible(bx, by))

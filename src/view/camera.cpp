@@ -13,9 +13,6 @@
 
 namespace tessane {
 
-std::int32_t ViewportWidth = 0;
-std::int32_t ViewportHeight = 0;
-
 using namespace camera_detail;
 
 TCameraGL::TCameraGL(std::unique_ptr<TTimer> nameTimer, TCameraListener* listener)
@@ -36,7 +33,7 @@ TCameraGL::~TCameraGL() {
 // OpenGL set-up
 
 bool TCameraGL::SetupProjection(double dpi) {
-  const std::int32_t w = ViewportWidth, h = ViewportHeight;
+  const std::int32_t w = viewportWidth_, h = viewportHeight_;
   if (w <= 0 || h <= 0) return false;
   if (!(dpi > 0.0) || !std::isfinite(dpi)) dpi = kDefaultDpi;
   lastDpi_ = dpi;
@@ -179,14 +176,14 @@ void TCameraGL::ConvertScale() {
 }
 
 void TCameraGL::SetViewportWidth(std::int32_t w) {
-  if (w == ViewportWidth) return;
-  ViewportWidth = w;
+  if (w == viewportWidth_) return;
+  viewportWidth_ = w;
   CameraChanged();
 }
 
 void TCameraGL::SetViewportHeight(std::int32_t h) {
-  if (h == ViewportHeight) return;
-  ViewportHeight = h;
+  if (h == viewportHeight_) return;
+  viewportHeight_ = h;
   CameraChanged();
 }
 
@@ -238,7 +235,7 @@ void TCameraGL::NameTimerExpired() {
 // Screen and world
 
 TV3f TCameraGL::NearRay(double x, double y) const {
-  const double w = ViewportWidth, h = ViewportHeight;
+  const double w = viewportWidth_, h = viewportHeight_;
   const double up = h > 0 ? (h / 2.0 - y) / h * viewHeight_ : 0.0;
   const double right = w > 0 ? (x - w / 2.0) / w * viewWidth_ : 0.0;
   const double n = view_.NearDist;
@@ -280,8 +277,8 @@ TV3f TCameraGL::ViewDirAt(const TV3f& p) const { return Parallel() ? view_.Dir :
 
 float TCameraGL::DepthAt(int x, int y) const {
   // OpenGL counts rows from the bottom: pixel row y (from the top) is row H - 1 - y.
-  const int row = ViewportHeight - 1 - y;
-  if (x < 0 || y < 0 || x >= ViewportWidth || row < 0 || depthReader_ == nullptr) return 1.0f;
+  const int row = viewportHeight_ - 1 - y;
+  if (x < 0 || y < 0 || x >= viewportWidth_ || row < 0 || depthReader_ == nullptr) return 1.0f;
   return depthReader_(x, row);
 }
 
@@ -355,7 +352,7 @@ bool TCameraGL::WorldToScreen(const TV3f& p, float& sx, float& sy) const {
     qy = vy * t;
     qz = vz * t;
   }
-  const double w = ViewportWidth, h = ViewportHeight;
+  const double w = viewportWidth_, h = viewportHeight_;
   const double r = qx * view_.Right.x + qy * view_.Right.y + qz * view_.Right.z;
   const double u = qx * view_.Up.x + qy * view_.Up.y + qz * view_.Up.z;
   sx = static_cast<float>(r / viewWidth_ * w + w / 2.0);
@@ -381,7 +378,7 @@ bool TCameraGL::SegmentToScreen(const TV3f& a, const TV3f& b, TV2f& sa, TV2f& sb
       return false;
     }
   }
-  ClipToViewport(pa, pb, static_cast<float>(ViewportWidth), static_cast<float>(ViewportHeight));
+  ClipToViewport(pa, pb, static_cast<float>(viewportWidth_), static_cast<float>(viewportHeight_));
   sa = pa;
   sb = pb;
   return true;
@@ -429,10 +426,10 @@ bool TCameraGL::HorizonLine(TV3f& p0, TV3f& p1) const {
   if (h.x == 0.0 && h.y == 0.0) return false;
   float sx = 0, sy = 0;
   if (!WorldToScreen(ToFloat(g + h * kHorizonReach), sx, sy)) return false;
-  if (!(sy >= 0.0f && sy <= static_cast<float>(ViewportHeight))) return false;
+  if (!(sy >= 0.0f && sy <= static_cast<float>(viewportHeight_))) return false;
   const double row = std::round(double(sy));
   p0 = FarNearPoint(0.0, row);
-  p1 = FarNearPoint(ViewportWidth, row);
+  p1 = FarNearPoint(viewportWidth_, row);
   return true;
 }
 

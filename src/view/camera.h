@@ -10,17 +10,12 @@
 #include <span>
 #include <string>
 
-#include "options/option_item.h"
 #include "geometry/vector_types.h"
+#include "options/option_item.h"
 #include "platform/timer.h"
 #include "view/view_record.h"
 
 namespace tessane {
-
-// Size of the viewport in pixels. The viewport control writes it through the camera's setters;
-// the camera, the pick buffer and the tracker read it.
-extern std::int32_t ViewportWidth;
-extern std::int32_t ViewportHeight;
 
 // Which standard view is shown. The values are the main window's view message codes.
 enum class TViewName : std::uint8_t {
@@ -148,8 +143,12 @@ class TCameraGL : public TOptionSource {
   // Switches the projection, converting the scale so that the scene keeps its size on screen, and
   // reports the new projection.
   void SetProjection(bool parallel);
+  // The size of the view in (device) pixels, which the view writes when it is resized; the
+  // projection, picking and snapping read it.
   void SetViewportWidth(std::int32_t w);
   void SetViewportHeight(std::int32_t h);
+  std::int32_t ViewportWidth() const { return viewportWidth_; }
+  std::int32_t ViewportHeight() const { return viewportHeight_; }
   // When the camera reports its projection after taking a view record: only when it differs from
   // the current one (applying a named view record), or always (loading a project, so the main
   // window's projection switch shows the loaded camera whatever it showed before).
@@ -268,6 +267,8 @@ class TCameraGL : public TOptionSource {
   double viewHeight_ = 0.0;
   double lastDpi_ = kDefaultDpi;
   TFrustum frustum_;
+  std::int32_t viewportWidth_ = 0;
+  std::int32_t viewportHeight_ = 0;
   std::unique_ptr<TTimer> nameTimer_;
   TCameraChange changeKind_ = TCameraChange::None;
   bool skipNextProperty_ = false;

@@ -190,8 +190,8 @@ void TCameraGL::WheelZoom(int x, int y, int w) {
   // Pan so that the point under the cursor stays there once the scale has changed by f. The share
   // of the way to the centre is 1 - 1/f = w / (w + 1000) when the clamp does not act.
   const double share = 1.0 - scale / target;
-  const double g = y - (y - ViewportHeight / 2) * share;
-  const double h = x - (x - ViewportWidth / 2.0) * share;
+  const double g = y - (y - viewportHeight_ / 2) * share;
+  const double h = x - (x - viewportWidth_ / 2.0) * share;
   if (!Parallel()) pivot_ = PointAt(x, y);
   PanBetween(x, y, h, g);
   StoreMouse(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(g)));

@@ -36,7 +36,10 @@ void PushPixelProjection() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0.0, double(ViewportWidth), 0.0, double(ViewportHeight), -1.0, 1.0);
+  // The viewport as OpenGL holds it: the view's, or the pick buffer's while it builds.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glOrtho(0.0, double(viewport[2]), 0.0, double(viewport[3]), -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

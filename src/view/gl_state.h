@@ -21,8 +21,8 @@ void SceneState();
 // Back buffer, lighting off, depth writes off, polygon offset fill off, line stipple on, depth
 // test off, polygon stipple on, line width 1.
 void OverlayState();
-// An orthographic projection from (0, 0) to the viewport size with depth -1..1 and an identity
-// model-view, both pushed: one unit is one pixel, y upwards.
+// An orthographic projection from (0, 0) to the size of OpenGL's viewport with depth -1..1 and an
+// identity model-view, both pushed: one unit is one pixel, y upwards.
 void PushPixelProjection();
 void PopPixelProjection();
 

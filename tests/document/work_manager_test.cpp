@@ -76,8 +76,8 @@ class WorkManagerTest : public DocumentFixture {
  protected:
   WorkManagerTest() {
     SetTimerFactory({});
-    ViewportWidth = 1000;
-    ViewportHeight = 800;
+    root->Camera().SetViewportWidth(1000);
+    root->Camera().SetViewportHeight(800);
     root->Camera().SetDepthReader(&BackgroundDepth);
     root->Camera().SetupProjection(96.0);
     root->SetToolFactory([this](TRootGL& r, std::uint8_t id) -> std::unique_ptr<TBaseTool> {
@@ -368,7 +368,7 @@ TEST_F(WorkManagerTest, WalkThroughWheelZoomsAtHalfTheViewHeight) {
   root->Camera().ResetView();
   root->Camera().SetupProjection(96.0);
   wm->SetTool(kToolLine);
-  wm->Wheel(300, ViewportHeight / 2, 120, 0);
+  wm->Wheel(300, root->Camera().ViewportHeight() / 2, 120, 0);
   EXPECT_EQ(root->Camera().Scale(), walkScale);
   EXPECT_EQ(root->Camera().Eye().x, walkEye.x);
   EXPECT_EQ(root->Camera().Eye().y, walkEye.y);

@@ -63,10 +63,8 @@ class PickFixture : public SceneFixture {
     std::string error;
     gl_ = HeadlessGL::Create(kW, kH, &error);
     ASSERT_NE(gl_, nullptr) << error;
-    savedW_ = ViewportWidth;
-    savedH_ = ViewportHeight;
-    ViewportWidth = kW;
-    ViewportHeight = kH;
+    camera.SetViewportWidth(kW);
+    camera.SetViewportHeight(kH);
     glViewport(0, 0, kW, kH);
     TViewState top;
     top.Scale = 0.1f;  // 20 m across 200 pixels
@@ -75,8 +73,6 @@ class PickFixture : public SceneFixture {
     table.ReadColourDepth();
   }
   void TearDown() override {
-    ViewportWidth = savedW_;
-    ViewportHeight = savedH_;
     PickTolerance = kInitialPickTolerance;
     SceneStateActive = false;
     PixelProjectionActive = false;
@@ -116,7 +112,6 @@ class PickFixture : public SceneFixture {
   TSelectTable table;
 
  private:
-  std::int32_t savedW_ = 0, savedH_ = 0;
 };
 
 }  // namespace tessane

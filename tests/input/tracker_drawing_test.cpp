@@ -25,8 +25,8 @@ class TrackLineTest : public TrackerTest {
     std::string error;
     gl_ = HeadlessGL::Create(kGlWidth, kGlHeight, &error);
     ASSERT_NE(gl_, nullptr) << error;
-    ViewportWidth = kGlWidth;
-    ViewportHeight = kGlHeight;
+    camera_->SetViewportWidth(kGlWidth);
+    camera_->SetViewportHeight(kGlHeight);
   }
   void TearDown() override {
     SceneStateActive = false;

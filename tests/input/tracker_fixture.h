@@ -13,10 +13,10 @@
 
 #include "geometry/planes.h"
 #include "geometry/tolerance.h"
+#include "input/tracker.h"
 #include "platform/timer.h"
 #include "scene/app_options.h"
 #include "view/camera.h"
-#include "input/tracker.h"
 
 namespace tessane::testing {
 
@@ -57,11 +57,9 @@ class TrackerTest : public ::testing::Test {
   static constexpr float kMetresPerPixel = 0.004f;
 
   void SetUp() override {
-    savedWidth_ = ViewportWidth;
-    savedHeight_ = ViewportHeight;
-    ViewportWidth = kWidth;
-    ViewportHeight = kHeight;
     camera_ = std::make_unique<TCameraGL>();
+    camera_->SetViewportWidth(kWidth);
+    camera_->SetViewportHeight(kHeight);
     Frame();
     tracer_ = std::make_unique<TBaseTracer>(*camera_, options_);
     tracer_->OnNotify = [this](TTrackerNotify what) { notes_.push_back(what); };
@@ -81,8 +79,6 @@ class TrackerTest : public ::testing::Test {
 
   void TearDown() override {
     tracer_.reset();
-    ViewportWidth = savedWidth_;
-    ViewportHeight = savedHeight_;
     PickTolerance = kInitialPickTolerance;
   }
 
@@ -123,8 +119,6 @@ class TrackerTest : public ::testing::Test {
   std::optional<TPlane4f> directionPlane_;
 
  private:
-  std::int32_t savedWidth_ = 0;
-  std::int32_t savedHeight_ = 0;
 };
 
 }  // namespace tessane::testing

@@ -25,10 +25,8 @@ constexpr float kMetresPerPixel = 0.004f;
 class DrawingToolsTest : public DocumentFixture {
  protected:
   void SetUp() override {
-    savedWidth_ = ViewportWidth;
-    savedHeight_ = ViewportHeight;
-    ViewportWidth = 1000;
-    ViewportHeight = 800;
+    root->Camera().SetViewportWidth(1000);
+    root->Camera().SetViewportHeight(800);
     root->Camera().SetupProjection(96.0);
     AppOptions() = TAppOptions{};
     InstallToolFactory(*root);
@@ -36,8 +34,6 @@ class DrawingToolsTest : public DocumentFixture {
   void TearDown() override {
     root->SetToolId(0);
     root->RecreateTool();
-    ViewportWidth = savedWidth_;
-    ViewportHeight = savedHeight_;
     PickTolerance = kInitialPickTolerance;
     AppOptions() = TAppOptions{};
   }
@@ -83,8 +79,6 @@ class DrawingToolsTest : public DocumentFixture {
           {int(std::lround(n->Position().x * 1000)), int(std::lround(n->Position().y * 1000))});
     return out;
   }
-
-  std::int32_t savedWidth_ = 0, savedHeight_ = 0;
 };
 
 TEST_F(DrawingToolsTest, FourClicksAndEnterDrawAClosedLine) {

@@ -72,7 +72,7 @@ TEST_F(DevicePixelsTest, ViewportPictureAndPickBufferAgreeInDevicePixels) {
   const QImage frame = view_->grabFramebuffer();
   const QSize device = view_->DeviceSize();
   EXPECT_EQ(frame.size(), device);
-  EXPECT_EQ(QSize(ViewportWidth, ViewportHeight), device);
+  EXPECT_EQ(QSize(root.Camera().ViewportWidth(), root.Camera().ViewportHeight()), device);
   EXPECT_EQ(QSize(root.PickTable().Width(), root.PickTable().Height()), device);
 
   // The line shows where the camera puts it, and the pick buffer finds it there.
@@ -127,18 +127,16 @@ TEST_F(DevicePixelsTest, PerspectiveShowsWhatAScreenOfRatioOneShows) {
   const TV3f p = camera.Centre() + camera.Right() * d + camera.Up() * d;
   float sx = 0, sy = 0;
   ASSERT_TRUE(camera.WorldToScreen(p, sx, sy));
-  const std::int32_t w = ViewportWidth, h = ViewportHeight;
+  const std::int32_t w = camera.ViewportWidth(), h = camera.ViewportHeight();
 
   // The same view on a screen of ratio 1 and the view's logical size.
   TCameraGL reference;
   reference.SetViewState(camera.ViewState());
-  ViewportWidth = view_->width();
-  ViewportHeight = view_->height();
+  reference.SetViewportWidth(view_->width());
+  reference.SetViewportHeight(view_->height());
   const bool projected = reference.SetupProjection(view_->screen()->logicalDotsPerInchY());
   float rx = 0, ry = 0;
   const bool seen = reference.WorldToScreen(p, rx, ry);
-  ViewportWidth = w;
-  ViewportHeight = h;
   camera.SetupProjection(view_->Dpi());
   ASSERT_TRUE(projected && seen);
 

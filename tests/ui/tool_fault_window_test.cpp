@@ -58,8 +58,10 @@ TLitReadResult ReadProject(const QString& name) {
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
 }
 
+// The diagnostic lines of "Run.Log" (each holds " : " before its code; a new log also gets a
+// first line that names it, without one).
 int RunLogEntries() {
-  return int(FileBytes(QString::fromStdString(DefaultRunLogPath())).count('\n'));
+  return int(FileBytes(QString::fromStdString(DefaultRunLogPath())).count(" : "));
 }
 
 class ToolFaultWindowTest : public TWindowFixture {

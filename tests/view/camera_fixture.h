@@ -58,11 +58,15 @@ class CameraTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ViewportWidth = kWidth;
-    ViewportHeight = kHeight;
+    camera_->SetViewportWidth(kWidth);
+    camera_->SetViewportHeight(kHeight);
     gFakeDepth = 1.0f;
     camera_->SetDepthReader(&FakeDepth);
     camera_->SetupProjection(kDpi);
+    // Sizing the view is set-up, not a change the tests look at.
+    camera_->ClearChangeKind();
+    listener_ = RecordingListener{};
+    timer_->Stop();
   }
 
   void TearDown() override { PickTolerance = kInitialPickTolerance; }

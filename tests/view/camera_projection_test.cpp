@@ -62,12 +62,12 @@ TEST_F(ProjectionTest, SetupValues) {
 
 TEST_F(ProjectionTest, EmptyViewportChangesNothingAndMissingDpiCountsAsDefault) {
   PickTolerance = 0.125f;
-  ViewportWidth = 0;
+  cam().SetViewportWidth(0);
   EXPECT_FALSE(cam().SetupProjection(kDpi));
   EXPECT_EQ(PickTolerance, 0.125f);
   EXPECT_EQ(cam().ViewWidth(), 4.0);
 
-  ViewportWidth = kWidth;
+  cam().SetViewportWidth(kWidth);
   ASSERT_TRUE(cam().SetupProjection(0.0));
   EXPECT_NEAR(cam().NearDist(), 0.377952756, 1e-6);
   EXPECT_TRUE(std::isfinite(PickTolerance));

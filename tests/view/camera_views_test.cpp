@@ -281,6 +281,8 @@ TEST_F(ViewsTest, ProjectionSwitchConvertsTheScale) {
   // have.
   listener_.answerPoints = true;
   TCameraGL fresh(nullptr, &listener_);
+  fresh.SetViewportWidth(kWidth);
+  fresh.SetViewportHeight(kHeight);
   fresh.SetProjection(false);
   EXPECT_NEAR(fresh.Scale(), 0.5 * 15 / (2 * 0.377952756), 1e-4);
 }

@@ -25,15 +25,9 @@ class GlStateTest : public ::testing::Test {
     std::string error;
     gl_ = HeadlessGL::Create(kWidth, kHeight, &error);
     ASSERT_NE(gl_, nullptr) << error;
-    savedWidth_ = ViewportWidth;
-    savedHeight_ = ViewportHeight;
-    ViewportWidth = kWidth;
-    ViewportHeight = kHeight;
     glViewport(0, 0, kWidth, kHeight);
   }
   void TearDown() override {
-    ViewportWidth = savedWidth_;
-    ViewportHeight = savedHeight_;
     SceneStateActive = false;
     PixelProjectionActive = false;
   }
@@ -45,8 +39,6 @@ class GlStateTest : public ::testing::Test {
   }
 
   std::unique_ptr<HeadlessGL> gl_;
-  std::int32_t savedWidth_ = 0;
-  std::int32_t savedHeight_ = 0;
 };
 
 TEST_F(GlStateTest, PixelProjectionMapsUnitsToPixelsWithYUpAndRestoresTheMatrices) {

@@ -69,6 +69,8 @@ TEST_F(ViewBlockTest, RoundTripRestoresThePicture) {
 
   RecordingListener other;
   TCameraGL restored(nullptr, &other);
+  restored.SetViewportWidth(kWidth);
+  restored.SetViewportHeight(kHeight);
   restored.SetViewBlock(block);
   EXPECT_EQ(restored.GetViewBlock(), block);
   EXPECT_EQ(other.projections, std::vector<bool>{false});
@@ -246,9 +248,9 @@ TEST(ViewRecord, RepairsRecordsWithoutAUsableView) {
     EXPECT_FALSE(RepairViewState(again)) << "a repaired record is valid";
 
     // A camera that takes the damaged record works: finite axes, positive tolerance, pick rays.
-    ViewportWidth = 640;
-    ViewportHeight = 480;
     TCameraGL camera;
+    camera.SetViewportWidth(640);
+    camera.SetViewportHeight(480);
     camera.SetViewBlock(EncodeViewBlock(s));
     EXPECT_TRUE(AxesOrthonormal(camera));
     EXPECT_GT(camera.Scale(), 0);
