@@ -300,7 +300,7 @@ bool TRootGL::SendSceneEvent(SceneEvent event, const TSceneEventArgs& args) {
 // ---- undo hooks ----
 
 std::unique_ptr<TPickAbleObject> TRootGL::WithdrawObject(TPickAbleObject& object) {
-  TbaseColl* coll = CollectionOfKind(object.Kind);
+  TbaseColl* coll = CollectionOf(object.Section());
   if (coll == nullptr || !coll->Holds(object)) return nullptr;
   Leaving(object);
   return coll->RemoveSilent(object);
@@ -309,7 +309,7 @@ std::unique_ptr<TPickAbleObject> TRootGL::WithdrawObject(TPickAbleObject& object
 void TRootGL::ReinsertObject(std::unique_ptr<TPickAbleObject> object) {
   if (!object) return;
   TPickAbleObject* raw = object.get();
-  TbaseColl* coll = CollectionOfKind(raw->Kind);
+  TbaseColl* coll = CollectionOf(raw->Section());
   if (coll == nullptr) {
     unowned_.push_back(std::move(object));
     return;
