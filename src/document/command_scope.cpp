@@ -6,10 +6,15 @@
 
 namespace tessane {
 
-bool TCommandScope::IsToolOperation(TLastCommand command) {
+namespace {
+
+// Whether the number is one of a tool's operations (restored when the scope ends).
+bool IsToolOperation(TLastCommand command) {
   return command == TLastCommand::PickFirst || command == TLastCommand::ToolOperation ||
          command == TLastCommand::ToolStep;
 }
+
+}  // namespace
 
 TCommandScope::TCommandScope(TRootGL& root, TLastCommand command)
     : root_(root),

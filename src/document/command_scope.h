@@ -57,8 +57,6 @@ enum class TLastCommand : std::uint8_t {
 class TCommandScope {
  public:
   TCommandScope(TRootGL& root, TLastCommand command);
-  // Whether the number is one of a tool's operations (restored when the scope ends).
-  static bool IsToolOperation(TLastCommand command);
   ~TCommandScope();
   TCommandScope(const TCommandScope&) = delete;
   TCommandScope& operator=(const TCommandScope&) = delete;

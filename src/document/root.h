@@ -189,8 +189,6 @@ class TRootGL : public TSceneHooks,
   // Closes the open undo step and frees what the step dropped. Called before every full paint,
   // at the end of every command and tool operation, and before every undo and redo.
   void CommitStep();
-  // Whether a command scope is open (TCommandScope).
-  bool InCommand() const { return commandDepth_ > 0; }
   bool Undo();
   bool Redo();
   // Loading switches recording off for its duration.

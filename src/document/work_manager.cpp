@@ -56,15 +56,13 @@ void TWorkManager::EndFaultyTool() {
   wheelCapture_ = false;
   dragState_ = 0;
   fullRedraw_ = true;
-  const bool guarded = root_.Guarded(TCrashSite::ToolDispatch, [this] {
-    if (toolId_ == kToolSelection) {
-      // Already the default tool: a fresh one takes the faulty one's place.
+  root_.Guarded(TCrashSite::ToolDispatch, [this] {
+    // Already the default tool: a fresh one takes the faulty one's place.
+    if (toolId_ == kToolSelection)
       RecreateTool();
-    } else {
+    else
       ApplyTool(kToolSelection);
-    }
   });
-  (void)guarded;
 }
 
 void TWorkManager::SetTool(std::uint8_t id) {

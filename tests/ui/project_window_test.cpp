@@ -16,31 +16,13 @@
 
 #include "document/root.h"
 #include "formats/lit_root.h"
+#include "message_boxes.h"
 #include "ui/document_boxes.h"
 #include "ui/main_window.h"
 #include "ui/viewer_widget.h"
 
 namespace tessane {
 namespace {
-
-// Answers every message box that comes up while it lives, and keeps their texts.
-class MessageBoxAnswerer {
- public:
-  MessageBoxAnswerer() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts_.push_back(box->text());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    poll_.start(20);
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer poll_;
-  QStringList texts_;
-};
 
 // A line of `kind` through new nodes, joining the document as a drawing tool adds it.
 TLineGL* AddLine(TRootGL& root, std::initializer_list<TV3f> points, std::uint8_t kind) {
@@ -126,7 +108,7 @@ TEST(ProjectWindow, RefusesAFileThatIsNotAProjectAndKeepsTheDocument) {
   AddLine(root, {{0, 0, 0}, {1, 0, 0}}, okOpenLine);
   root.CommitStep();
 
-  MessageBoxAnswerer answerer;
+  TMessageBoxAnswerer answerer;
   // A missing file is refused before anything happens to the document.
   EXPECT_FALSE(window.OpenProject(dir.filePath(QStringLiteral("missing.lit"))));
   EXPECT_EQ(root.Lines().Count(), 1u);

@@ -15,6 +15,7 @@
 
 #include "document/host_contract.h"
 #include "document/root.h"
+#include "message_boxes.h"
 #include "ui/viewer_widget.h"
 
 namespace tessane {
@@ -42,25 +43,6 @@ TEST(ViewContext, WhatTheEditorNeedsOfItsContext) {
   for (const Case& c : cases) EXPECT_EQ(MissingInContext(c.facts).empty(), c.serves) << c.what;
 }
 
-// Keeps the texts of the message boxes that come up while it lives, and answers them.
-class MessageBoxTexts {
- public:
-  MessageBoxTexts() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts_.push_back(box->text());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    poll_.start(20);
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer poll_;
-  QStringList texts_;
-};
-
 TEST(ViewContext, ContextThatFailsTheCheckEndsTheDocumentWithoutBackup) {
   std::vector<HostMessage> messages;
   SetHostCallbacks({[](HostRequest, HostArgument) { return false; },
@@ -68,7 +50,7 @@ TEST(ViewContext, ContextThatFailsTheCheckEndsTheDocumentWithoutBackup) {
   const auto check = TViewerGL::ContextCheck;
   TViewerGL::ContextCheck = [](const TContextFacts&) { return std::string("made to fail"); };
   {
-    MessageBoxTexts boxes;
+    TMessageBoxAnswerer boxes;
     TViewerGL view;
     TRootGL root(&view, "");
     view.SetRoot(&root);

@@ -15,30 +15,12 @@
 #include "document/root.h"
 #include "document/work_manager.h"
 #include "formats/lit_root.h"
+#include "message_boxes.h"
 #include "ui/crash_handler.h"
 #include "ui/main_window.h"
 #include "ui/viewer_widget.h"
 
 namespace tessane {
-
-// Answers every message box that comes up while it lives, and keeps their texts.
-class TMessageBoxAnswerer {
- public:
-  TMessageBoxAnswerer() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts_.push_back(box->text());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    poll_.start(20);
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer poll_;
-  QStringList texts_;
-};
 
 class TWindowFixture : public ::testing::Test {
  protected:
