@@ -142,6 +142,7 @@ enum class HostMessage : std::uint8_t {
                       // the editor goes on
   TextRejected = 92,  // value-box text that neither the tool nor a shortcut command takes
                       // (the text in HostText): the status bar says so
+  Notice = 93,        // a notice for the status bar (the text in HostText)
 };
 
 // A window-side object (a browser, a dialog) that the core passes along without looking inside.

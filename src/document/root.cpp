@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "document/host_contract.h"
+#include "scene/meshes.h"
 
 namespace tessane {
 
@@ -64,6 +65,13 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
       return true;
     }
     return false;
+  };
+  wiring.MeshRayTest = [](TPickAbleObject& object, const TRay& ray, TV3f& hit, TV3f& normal) {
+    auto* mesh = dynamic_cast<TMeshGL*>(&object);
+    if (mesh == nullptr) return false;
+    // Far enough for any scene the float coordinates can hold sensibly.
+    const TV3f far = ray.Origin + ray.Direction * 1.0e5f;
+    return mesh->SegmentHitPoint(ray.Origin, far, hit, normal);
   };
   snapping_ = std::make_unique<TAssistantCoords>(std::move(wiring));
   lines_ = std::make_unique<TLinesGL>();
@@ -346,7 +354,21 @@ void TRootGL::CameraProjectionReported(bool parallel) {
 
 void TRootGL::FreeUnowned() { unowned_.clear(); }
 
+void TRootGL::RefreshDerived() {
+  if (!linesDirty_) return;
+  linesDirty_ = false;
+  const TRegenerateResult result = meshes_->Regenerate();
+  if (result.GroupedChanged) solidsDirty_ = true;
+  if (result.Failed > 0) {
+    HostText() = result.Failed == 1
+                     ? "有一个面域无法三角剖分, 只显示其轮廓"
+                     : "有 " + std::to_string(result.Failed) + " 个面域无法三角剖分, 只显示其轮廓";
+    SendHostMessage(HostMessage::Notice);
+  }
+}
+
 void TRootGL::CommitStep() {
+  RefreshDerived();
   recycle_->CommitStep();
   FreeUnowned();
   if (camera_->ChangeKind() != TCameraChange::None) {
@@ -362,7 +384,8 @@ void TRootGL::AfterHistoryMove(TLastCommand command) {
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->HistoryMoved();
   snapping_->Forget();
   selection_.clear();
-  linesDirty_ = true;
+  // The step brought the regions back with their lines: nothing to rebuild for it.
+  linesDirty_ = false;
   solidsDirty_ = true;
   MarkRedraw(rfScene);
   SetModified(true);

@@ -189,6 +189,9 @@ class TRootGL : public TSceneHooks,
   // Closes the open undo step and frees what the step dropped. Called before every full paint,
   // at the end of every command and tool operation, and before every undo and redo.
   void CommitStep();
+  // Rebuilds the regions over changed lines and nodes, inside the open step (so a change and the
+  // regions it reshapes undo together). Runs once per change: CommitStep calls it first.
+  void RefreshDerived();
   bool Undo();
   bool Redo();
   // Loading switches recording off for its duration.

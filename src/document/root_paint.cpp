@@ -53,7 +53,9 @@ void TRootGL::RenderFull(double dpi, bool capture) {
   SceneState();
   nodes_->Draw(drawSettings_);
   lines_->Draw();
-  // (meshes, opaque pass; composites; meshes, translucent pass: with their kinds)
+  meshes_->DrawOpaque();
+  // (composites, with their kinds)
+  meshes_->DrawTransparent();
 
   if (capture) {
     const std::int32_t w = camera_->ViewportWidth(), h = camera_->ViewportHeight();

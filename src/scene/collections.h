@@ -10,6 +10,17 @@
 
 namespace tessane {
 
+class TContourGL;
+class TMeshGL;
+
+// What a regeneration pass did.
+struct TRegenerateResult {
+  std::size_t Rebuilt = 0;      // regions triangulated again
+  std::size_t Updated = 0;      // regions whose normals (and coordinates) followed moved nodes
+  std::size_t Failed = 0;       // triangulations that failed (those regions show their outline)
+  bool GroupedChanged = false;  // a rebuilt mesh belongs to a group
+};
+
 // Regions and sweeps; opaque meshes first (indices 0 .. OpaqueCount-1), translucent ones after.
 class TMeshsGL : public TbaseColl {
  public:
@@ -25,6 +36,29 @@ class TMeshsGL : public TbaseColl {
   // Takes `held` out of every mesh using it, the meshes of `preferred` first, then the others
   // from the last; stops when its count reaches 0.
   void RemoveHeldEverywhere(TPickAbleObject& held, const TGLObjectList& preferred = {});
+  // After the transparency of a held mesh crossed between 0 and above (`wasTranslucent` its
+  // old state): the mesh moves to the end of the block it now belongs to.
+  void Reposition(TPickAbleObject& mesh, bool wasTranslucent);
+  // The meshes that use `line`, stopping once the line's RefCount is reached.
+  TMeshList MeshesWithLine(const TPickAbleObject& line) const;
+
+  // Triangulates the closed lines of `lines` (main contour first, then holes) into a new region
+  // that joins no collection. Null when no closed line of 3 nodes is given. A triangulation that
+  // fails gives a region without faces, and `failed` tells.
+  std::unique_ptr<TContourGL> BuildRegion(const TLineList& lines, bool* failed = nullptr) const;
+  // The same, added to this collection.
+  TContourGL* MakeRegion(const TLineList& lines, bool* failed = nullptr);
+  TContourGL* MakeRegionFromLine(TLineGL& line, bool* failed = nullptr);
+  // Rebuilds the regions whose lines or nodes carry cfGeometry (or that carry it themselves);
+  // regions whose nodes moved without a turned-over face only get new normals.
+  TRegenerateResult Regenerate();
+  // Smooth normals shared across the given meshes.
+  void SmoothTogether(const TMeshList& meshes);
+
+  // Opaque block, then translucent block without depth writes; every mesh's ChangeFlags become
+  // 0 (also when the collection is hidden).
+  void DrawOpaque();
+  void DrawTransparent();
 
  private:
   TPickAbleObject* Store(std::unique_ptr<TPickAbleObject>& mesh, bool hooked);

@@ -43,8 +43,20 @@ void AppendItem(std::string& out, std::string_view name, std::uint32_t value) {
 }
 
 // Which row of the table an index of each class means.
-enum class Row { None, Name, Type, Colour, Style, Scale, Width, RectWidth, RectHeight, Segments,
-                 Radius, Centre };
+enum class Row {
+  None,
+  Name,
+  Type,
+  Colour,
+  Style,
+  Scale,
+  Width,
+  RectWidth,
+  RectHeight,
+  Segments,
+  Radius,
+  Centre
+};
 
 Row RowOf(const TLineGL& line, int index) {
   if (dynamic_cast<const TCircleGL*>(&line) != nullptr) {
@@ -57,30 +69,38 @@ Row RowOf(const TLineGL& line, int index) {
                                    Row::Width, Row::RectWidth, Row::RectHeight};
     return index >= 1 && index <= 7 ? rows[index - 1] : Row::None;
   }
-  static constexpr Row rows[] = {Row::Name, Row::Type, Row::Colour, Row::Style, Row::Scale,
-                                 Row::Width};
+  static constexpr Row rows[] = {Row::Name,  Row::Type,  Row::Colour,
+                                 Row::Style, Row::Scale, Row::Width};
   return index >= 1 && index <= 6 ? rows[index - 1] : Row::None;
 }
 
 TOptionKind KindOf(Row row) {
   switch (row) {
-    case Row::Name: return TOptionKind::ShortString;
+    case Row::Name:
+      return TOptionKind::ShortString;
     case Row::Type:
     case Row::Colour:
-    case Row::Style: return TOptionKind::List;
+    case Row::Style:
+      return TOptionKind::List;
     case Row::Scale:
     case Row::Width:
-    case Row::Segments: return TOptionKind::Int;
+    case Row::Segments:
+      return TOptionKind::Int;
     case Row::RectWidth:
     case Row::RectHeight:
-    case Row::Radius: return TOptionKind::Length;
-    case Row::Centre: return TOptionKind::Point;
-    case Row::None: break;
+    case Row::Radius:
+      return TOptionKind::Length;
+    case Row::Centre:
+      return TOptionKind::Point;
+    case Row::None:
+      break;
   }
   return TOptionKind::None;
 }
 
-int ColourItem(TColourRGB colour) {
+}  // namespace
+
+int ColourListItem(TColourRGB colour) {
   for (std::size_t i = 0; i < kStandardColours.size(); ++i)
     if (kStandardColours[i] == colour) return static_cast<int>(i) + 1;
   const auto custom = CustomColourList();
@@ -89,7 +109,22 @@ int ColourItem(TColourRGB colour) {
   return 0;
 }
 
-}  // namespace
+bool ColourOfListItem(int item, TPickAbleObject& object, TColourRGB current, TColourRGB& colour) {
+  const auto custom = CustomColourList();
+  if (item >= 1 && item <= 8) {
+    colour = kStandardColours[static_cast<std::size_t>(item - 1)];
+    return true;
+  }
+  if (item >= 9 && item < 9 + static_cast<int>(custom.size())) {
+    colour = custom[static_cast<std::size_t>(item - 9)];
+    return true;
+  }
+  if (item == 9 + static_cast<int>(custom.size())) {
+    colour = current;
+    return SendSceneEvent(SceneEvent::PickColour, {.object = &object, .colour = &colour});
+  }
+  return false;
+}
 
 std::string LineStyleList() {
   std::string out;
@@ -130,11 +165,10 @@ void GetLineOption(const TLineGL& line, int index, TOptionItem& item, TPropertyS
       item = TOptionItem(TOptionKind::ShortString, "名称", &scratch.Text);
       return;
     case Row::Type:
-      item = TOptionItem(TOptionKind::List, "类型",
-                         TListIndex{line.Kind == okOpenLine ? 1 : 2});
+      item = TOptionItem(TOptionKind::List, "类型", TListIndex{line.Kind == okOpenLine ? 1 : 2});
       return;
     case Row::Colour: {
-      const int colourItem = ColourItem(line.Colour());
+      const int colourItem = ColourListItem(line.Colour());
       item = TOptionItem(TOptionKind::List, "颜色",
                          colourItem > 0 ? TOptionValue(TListIndex{colourItem}) : TOptionValue());
       return;
@@ -182,9 +216,12 @@ std::string GetLineOptionItems(const TLineGL& line, int index) {
       out.append("闭合线");
       return out;
     }
-    case Row::Colour: return ObjectColourList(CustomColourList());
-    case Row::Style: return LineStyleList();
-    default: return {};
+    case Row::Colour:
+      return ObjectColourList(CustomColourList());
+    case Row::Style:
+      return LineStyleList();
+    default:
+      return {};
   }
 }
 
@@ -207,30 +244,20 @@ bool SetLineOption(TLineGL& line, int index, const TOptionInput& input) {
       return true;
     case Row::Colour: {
       if (choice == nullptr) return false;
-      const auto custom = CustomColourList();
       const int n = choice->Number;
-      if (n >= 1 && n <= 8) {
-        line.SetColour(kStandardColours[static_cast<std::size_t>(n - 1)]);
-        return true;
-      }
-      if (n >= 9 && n < 9 + static_cast<int>(custom.size())) {
-        line.SetColour(custom[static_cast<std::size_t>(n - 9)]);
-        return true;
-      }
-      if (n == 9 + static_cast<int>(custom.size())) {
-        TColourRGB colour = line.Colour();
-        if (SendSceneEvent(SceneEvent::PickColour, {.object = &line, .colour = &colour}))
-          line.SetColour(colour);
-        return true;
-      }
-      return false;
+      if (n < 1 || n > 9 + static_cast<int>(CustomColourList().size())) return false;
+      TColourRGB colour;
+      // The last item asks the colour picker; a cancelled picker keeps the colour.
+      if (ColourOfListItem(n, line, line.Colour(), colour)) line.SetColour(colour);
+      return true;
     }
     case Row::Style: {
       if (choice == nullptr) return false;
       const TAppOptions& o = AppOptions();
       const int n = choice->Number;
       if (n >= 1 && n <= 6) {
-        line.SetStylePattern(static_cast<std::int16_t>(kPatterns[static_cast<std::size_t>(n - 1)].bits));
+        line.SetStylePattern(
+            static_cast<std::int16_t>(kPatterns[static_cast<std::size_t>(n - 1)].bits));
         return true;
       }
       if (n >= 7 && n < 7 + o.CustomPatternCount) {

@@ -311,6 +311,12 @@ bool SetLineOption(TLineGL& line, int index, const TOptionInput& input);
 // The choice-list text of a list option (type, colour, line style); empty for others.
 std::string GetLineOptionItems(const TLineGL& line, int index);
 
+// The 1-based item of a colour in the colour list of a colour property (0 when none holds it).
+int ColourListItem(TColourRGB colour);
+// The colour an item of that list stands for; the last item ("自定义...") asks the colour picker
+// for `object`, starting at `current`. False for an unknown item or a cancelled picker.
+bool ColourOfListItem(int item, TPickAbleObject& object, TColourRGB current, TColourRGB& colour);
+
 // The standard dash patterns of the line-style list and its item text.
 std::string LineStyleList();
 // The 1-based item of a pattern in the line-style list; a pattern that is neither standard nor

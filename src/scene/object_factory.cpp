@@ -3,6 +3,7 @@
 #include <array>
 
 #include "scene/lines.h"
+#include "scene/meshes.h"
 #include "scene/nodes.h"
 
 namespace tessane {
@@ -29,6 +30,7 @@ std::unique_ptr<TPickAbleObject> MakeObjectOfKind(std::uint8_t kind) {
     case okClosedLine: return std::make_unique<TLineGL>();
     case okRect: return std::make_unique<TRectGL>();
     case okCircle: return std::make_unique<TCircleGL>();
+    case okRegion: return std::make_unique<TContourGL>();
     case okBoard: {
       // Billboards are composites like groups and copies: until their class registers its maker,
       // a clone (an undo snapshot) keeps at least the kind, so it routes back to the composites.

@@ -50,6 +50,7 @@ void TWindowStatusBar::AnswerHostCodes(THostRouter& router) {
   router.On(HostMessage::TextRejected, [this] {
     Notice(QStringLiteral("无法识别的输入: ") + QString::fromStdString(HostText()));
   });
+  router.On(HostMessage::Notice, [this] { Notice(QString::fromStdString(HostText())); });
 }
 
 void TWindowStatusBar::Submit(const QString& text) {

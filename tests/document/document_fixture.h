@@ -14,6 +14,8 @@
 #include "document/document_consistency.h"
 #include "document/host_contract.h"
 #include "document/root.h"
+#include "scene/meshes.h"
+#include "scene/object_pool.h"
 
 namespace tessane {
 
@@ -148,7 +150,24 @@ class DocumentFixture : public ::testing::Test {
       items.push_back({o.Serial(), text});
     });
     root->Meshes().ForEach([&](const TPickAbleObject& o) {
-      items.push_back({o.Serial(), head('M', o)});
+      std::string text = head('M', o);
+      if (const auto* region = dynamic_cast<const TContourGL*>(&o)) {
+        // Fields, then the cells with references written as creation serials.
+        const TMeshFields& f = region->Fields();
+        text += "f" + std::to_string(f.MeshFlags) + "." + std::to_string(f.ColourMode) + "." +
+                std::to_string(f.Transparency) + "." + std::to_string(f.SelfIllum) + "{";
+        const auto& cells = region->Data().Cells();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+          const bool reference = i < region->IndicesAt() || i >= region->SplitAt();
+          text += reference ? "#" + std::to_string(static_cast<const TPickAbleObject*>(
+                                                       TObjectPool::At(TObjectHandle(cells[i])))
+                                                       ->Serial())
+                            : std::to_string(cells[i]);
+          text += ",";
+        }
+        text += "}";
+      }
+      items.push_back({o.Serial(), text});
     });
     root->Solids().ForEach([&](const TPickAbleObject& o) {
       items.push_back({o.Serial(), head('S', o)});

@@ -1,0 +1,201 @@
+// Drawing of meshes and of the mesh collection (OpenGL 1.1 immediate mode).
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "scene/collections.h"
+#include "scene/meshes.h"
+
+namespace tessane {
+
+namespace {
+
+void Normal(const TV3f& n) { glNormal3f(n.x, n.y, n.z); }
+void Vertex(const TV3f& p) { glVertex3f(p.x, p.y, p.z); }
+
+// Rows 0, 8, 16, 24 hold 0x01 bytes, rows 4, 12, 20, 28 0x10 bytes, all others are empty.
+const GLubyte* HighlightStipple() {
+  static GLubyte pattern[128] = {};
+  static bool built = false;
+  if (!built) {
+    for (int row = 0; row < 32; ++row) {
+      const GLubyte b = row % 8 == 0 ? 0x01 : (row % 8 == 4 ? 0x10 : 0x00);
+      for (int k = 0; k < 4; ++k) pattern[row * 4 + k] = b;
+    }
+    built = true;
+  }
+  return pattern;
+}
+
+// Faces of double-sided meshes (or of every mesh, by the view setting) are drawn from both sides
+// and lit on both; other meshes cull their back faces.
+void ApplyCulling(bool off) {
+  if (off) {
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+  }
+}
+
+void RestoreCulling() {
+  glDisable(GL_CULL_FACE);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+}
+
+}  // namespace
+
+void TMeshGL::EmitFaces(bool normals, bool colours, bool texCoords, float alphaFactor) const {
+  const std::size_t corners = FaceCorners();
+  const bool smooth = normals && IsSmooth() && NormalCount() == VertexCount();
+  const bool faceNormals = normals && !smooth && NormalCount() == FaceCount();
+  colours = colours && ColourCells() == VertexCount();
+  texCoords = texCoords && ColourCells() == IndexCount() + 2;
+  glBegin(corners == 4 ? GL_QUADS : GL_TRIANGLES);
+  for (std::size_t f = 0; f < FaceCount(); ++f) {
+    if (faceNormals) Normal(UnpackNormal(data_[NormalsAt() + f]));
+    for (std::size_t k = 0; k < corners; ++k) {
+      const std::size_t i = f * corners + k;
+      const auto v = static_cast<std::size_t>(IndexAt(i));
+      if (smooth) Normal(UnpackNormal(data_[NormalsAt() + v]));
+      if (colours) {
+        const std::int32_t cell = ColourCell(v);
+        const TColourRGB c = UnpackColour(cell);
+        glColor4ub(
+            c.r, c.g, c.b,
+            static_cast<GLubyte>(std::clamp(float(CellAlpha(cell)) * alphaFactor, 0.0f, 255.0f)));
+      }
+      if (texCoords) {
+        const auto st = static_cast<std::uint32_t>(ColourCell(2 + i));
+        glTexCoord2f(float(st & 0xFFFF) / 65535.0f, float(st >> 16) / 65535.0f);
+      }
+      Vertex(VertexPosition(v));
+    }
+  }
+  glEnd();
+}
+
+void TMeshGL::Draw() {
+  if (FaceCount() == 0) return;
+  // Textures arrive with their libraries: a textured mesh draws nothing while it has no image.
+  if (fields_.ColourMode == cmTexture) return;
+  ApplyCulling(CullingOff());
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  const bool vertexMode = fields_.ColourMode == cmVertex;
+  const std::uint8_t alpha = AlphaOfTransparency(Transparency());
+  // Vertex colours carry the transparency in their own alpha already.
+  const bool blend = Transparency() > 0 || (vertexMode && MinVertexAlpha() < 255);
+  if (blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  GLfloat savedAmbient[4] = {0, 0, 0, 1};
+  const float illum = float(SelfIllum()) / 100.0f;
+  if (HasShading()) {
+    glEnable(GL_LIGHTING);
+    if (vertexMode && SelfIllum() > 0) {
+      glGetFloatv(GL_LIGHT_MODEL_AMBIENT, savedAmbient);
+      GLfloat raised[4];
+      for (int k = 0; k < 3; ++k) raised[k] = savedAmbient[k] + (1.0f - savedAmbient[k]) * illum;
+      raised[3] = savedAmbient[3];
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, raised);
+    }
+  } else {
+    glDisable(GL_LIGHTING);
+  }
+  if (vertexMode) {
+    EmitFaces(HasShading(), true, false, 1.0f);
+  } else {
+    const TColourRGB c = Colour();
+    if (HasShading() && SelfIllum() > 0) {
+      const GLfloat emission[4] = {float(c.r) / 255.0f * illum, float(c.g) / 255.0f * illum,
+                                   float(c.b) / 255.0f * illum, 1.0f};
+      glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    }
+    glColor4ub(c.r, c.g, c.b, alpha);
+    EmitFaces(HasShading(), false, false, 1.0f);
+  }
+  if (HasShading() && SelfIllum() > 0) {
+    if (vertexMode) {
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, savedAmbient);
+    } else {
+      const GLfloat none[4] = {0, 0, 0, 1};
+      glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
+    }
+  }
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  if (blend) glDisable(GL_BLEND);
+  RestoreCulling();
+}
+
+void TMeshGL::DrawPlain() {
+  ApplyCulling(CullingOff());
+  EmitFaces(false, false, false, 1.0f);
+  RestoreCulling();
+}
+
+void TMeshGL::DrawHighlight() {
+  glEnable(GL_POLYGON_STIPPLE);
+  glPolygonStipple(HighlightStipple());
+  DrawPlain();
+  glDisable(GL_POLYGON_STIPPLE);
+}
+
+void TMeshGL::DrawSelected() {
+  if (IsDoubleSided()) glDisable(GL_CULL_FACE);
+  EmitFaces(false, false, false, 1.0f);
+  RestoreCulling();
+}
+
+// ---- the collection ----
+
+namespace {
+
+template <class Visit>
+void DrawBlock(const TMeshsGL& meshes, std::size_t from, std::size_t to, Visit&& visit) {
+  for (std::size_t i = from; i < to && i < meshes.Count(); ++i) visit(*meshes.Items(i));
+}
+
+void BeginMeshState() {
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glFrontFace(GL_CCW);
+  glShadeModel(GL_SMOOTH);
+}
+
+}  // namespace
+
+void TMeshsGL::DrawOpaque() {
+  if (!Shown()) {
+    DrawBlock(*this, 0, OpaqueCount(), [](TPickAbleObject& o) { o.ChangeFlags = 0; });
+    return;
+  }
+  BeginMeshState();
+  DrawBlock(*this, 0, OpaqueCount(), [](TPickAbleObject& o) {
+    if (o.IsPlain()) o.Draw();
+    o.ChangeFlags = 0;
+  });
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void TMeshsGL::DrawTransparent() {
+  if (!Shown()) {
+    DrawBlock(*this, OpaqueCount(), Count(), [](TPickAbleObject& o) { o.ChangeFlags = 0; });
+    return;
+  }
+  BeginMeshState();
+  glDepthMask(GL_FALSE);
+  DrawBlock(*this, OpaqueCount(), Count(), [](TPickAbleObject& o) {
+    if (o.IsPlain()) o.Draw();
+    o.ChangeFlags = 0;
+  });
+  glDepthMask(GL_TRUE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace tessane
