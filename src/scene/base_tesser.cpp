@@ -1,6 +1,7 @@
 #include "scene/base_tesser.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "geometry/tessellation.h"
 #include "geometry/tolerance.h"
@@ -20,6 +21,8 @@ void TBaseTesser::AddSplitLines(const TVertexList& nodes) {
   }
 }
 
+bool TBaseTesser::FailForTests = false;
+
 bool TBaseTesser::Run() {
   Result.clear();
   UsedSplitLines.clear();
@@ -37,6 +40,7 @@ bool TBaseTesser::Run() {
   };
   bool ok = true;
   try {
+    if (FailForTests) throw std::runtime_error("triangulation fault (test)");
     TTriangulator triangulator(PickTolerance);
     for (const TLineGL* line : Contours) {
       points.clear();

@@ -22,6 +22,9 @@ class TBaseTesser {
   // The split pairs that became edges of the result (two nodes per pair).
   TVertexList UsedSplitLines;
 
+  // Tests make every run fail as an internal fault of the triangulator would.
+  static bool FailForTests;
+
  private:
   TVertexList split_;
 };
