@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -117,30 +118,58 @@ void TTriangulator::BuildCorners() {
 // following corner (at most half way), so that all working corners are distinct points.
 void TTriangulator::MakeSubstitutes() {
   const std::uint32_t n = static_cast<std::uint32_t>(id_.size());
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::vector<std::uint32_t> following(n);
+  std::vector<std::uint32_t>& following = following_;
+  following.resize(n);
   for (std::size_t c = 0; c + 1 < cycleStart_.size(); ++c) {
     for (std::uint32_t k = cycleStart_[c]; k < cycleStart_[c + 1]; ++k) {
       following[k] = k + 1 < cycleStart_[c + 1] ? k + 1 : cycleStart_[c];
     }
   }
-  std::vector<bool> move(n, false);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return id_[a] < id_[b] || (id_[a] == id_[b] && a < b);
-  });
-  for (std::uint32_t k = 1; k < n; ++k) {
-    if (id_[order[k]] == id_[order[k - 1]]) move[order[k]] = true;
-  }
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const TV3d &p = pos_[a], &q = pos_[b];
-    if (p.x != q.x) return p.x < q.x;
-    if (p.y != q.y) return p.y < q.y;
-    if (p.z != q.z) return p.z < q.z;
-    return a < b;
-  });
-  for (std::uint32_t k = 1; k < n; ++k) {
-    if (pos_[order[k]] == pos_[order[k - 1]]) move[order[k]] = true;
+  // Open-addressed tables of the corners met so far, by id and by position.
+  std::size_t size = 16;
+  while (size < 2 * std::size_t(n)) size *= 2;
+  const std::size_t mask = size - 1;
+  constexpr std::uint32_t kEmpty = 0xffffffffu;
+  std::vector<std::uint32_t>& byId = table_;
+  byId.assign(2 * size, kEmpty);
+  std::uint32_t* byPos = byId.data() + size;
+  auto bits = [](double v) {
+    std::uint64_t b;
+    v += 0.0;  // -0 and +0 are the same place
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  auto mix = [](std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+  };
+  std::vector<bool>& move = move_;
+  move.assign(n, false);
+  for (std::uint32_t c = 0; c < n; ++c) {
+    for (std::size_t h = mix(id_[c]) & mask;; h = (h + 1) & mask) {
+      if (byId[h] == kEmpty) {
+        byId[h] = c;
+        break;
+      }
+      if (id_[byId[h]] == id_[c]) {
+        move[c] = true;
+        break;
+      }
+    }
+    const TV3d& p = pos_[c];
+    const std::uint64_t key = mix(bits(p.x) ^ mix(bits(p.y) ^ mix(bits(p.z))));
+    for (std::size_t h = key & mask;; h = (h + 1) & mask) {
+      if (byPos[h] == kEmpty) {
+        byPos[h] = c;
+        break;
+      }
+      if (pos_[byPos[h]] == p) {
+        move[c] = true;
+        break;
+      }
+    }
   }
   const double step = 0.5 * double(tolerance_);
   for (std::uint32_t c = 0; c < n; ++c) {

@@ -61,6 +61,8 @@ class TTriangulator {
   std::vector<TV3d> pos_;
   std::vector<std::uint32_t> id_, cycleStart_;
   std::vector<std::uint32_t> result_;  // triangles as working corners
+  std::vector<std::uint32_t> following_, table_;
+  std::vector<bool> move_;
   TSweepTriangulator sweep_;
   TDiagonalSplitter splitter_;
   // Scratch of the projected path.

@@ -64,35 +64,34 @@ bool ProperlyCross(const TPoint2d& a, const TPoint2d& b, const TPoint2d& c, cons
 struct TSweepTriangulator::EdgeLess {
   using is_transparent = void;
   struct Point {
-    std::uint32_t corner;
+    TPoint2d at;
   };
   const TSweepTriangulator* t;
 
-  const TPoint2d& P(std::uint32_t c) const { return (*t->points_)[c]; }
   // Where edge x lies against edge y, whose lower end does not come after x's: -1 left, 1 right.
   int Side(std::uint32_t x, std::uint32_t y) const {
     const Edge& ex = t->edges_[x];
     const Edge& ey = t->edges_[y];
-    double s = Orient2d(P(ey.lo), P(ey.hi), P(ex.lo));
-    if (s == 0) s = Orient2d(P(ey.lo), P(ey.hi), P(ex.hi));
+    double s = Orient2d(ey.a, ey.b, ex.a);
+    if (s == 0) s = Orient2d(ey.a, ey.b, ex.b);
     if (s > 0) return -1;
     if (s < 0) return 1;
     return x < y ? -1 : 1;
   }
   bool operator()(std::uint32_t a, std::uint32_t b) const {
     if (a == b) return false;
-    const std::uint32_t ra = t->rank_[t->edges_[a].lo], rb = t->rank_[t->edges_[b].lo];
+    const std::uint32_t ra = t->edges_[a].loRank, rb = t->edges_[b].loRank;
     const bool aLater = ra > rb || (ra == rb && a > b);
     return aLater ? Side(a, b) < 0 : Side(b, a) > 0;
   }
   // The edge lies left of the point (a point on the edge's line counts as right of it).
   bool operator()(std::uint32_t e, Point p) const {
     const Edge& ed = t->edges_[e];
-    return Orient2d(P(ed.lo), P(ed.hi), P(p.corner)) <= 0;
+    return Orient2d(ed.a, ed.b, p.at) <= 0;
   }
   bool operator()(Point p, std::uint32_t e) const {
     const Edge& ed = t->edges_[e];
-    return Orient2d(P(ed.lo), P(ed.hi), P(p.corner)) > 0;
+    return Orient2d(ed.a, ed.b, p.at) > 0;
   }
 };
 
@@ -154,6 +153,9 @@ void TSweepTriangulator::AddEdge(std::uint32_t a, std::uint32_t b, bool inner) {
   e.lo = aFirst ? a : b;
   e.hi = aFirst ? b : a;
   e.rightInside = inner || !aFirst;
+  e.a = (*points_)[e.lo];
+  e.b = (*points_)[e.hi];
+  e.loRank = rank_[e.lo];
   e.helper = e.lo;
   const std::uint32_t id = static_cast<std::uint32_t>(edges_.size());
   edges_.push_back(e);
@@ -197,7 +199,7 @@ bool TSweepTriangulator::Sweep() {
     }
     // The edge just left of v tells whether v lies inside; a corner with nothing below it is
     // joined down to that area's helper, and any merge corner waiting there is joined to v.
-    auto it = status.lower_bound(EdgeLess::Point{v});
+    auto it = status.lower_bound(EdgeLess::Point{(*points_)[v]});
     bool inside = false;
     if (it != status.begin()) {
       Edge& left = edges_[*std::prev(it)];
@@ -217,9 +219,7 @@ bool TSweepTriangulator::Sweep() {
         continue;
       }
       edges_[e].helper = v;
-      const auto [pos, fresh] = status.insert(e);
-      if (!fresh) return false;
-      where[e] = pos;
+      where[e] = status.insert(it, e);
       entry = edgeNextAtLo_[e];
     }
     mergeCorner_[v] = !up && inside;
@@ -233,7 +233,8 @@ bool TSweepTriangulator::LinkHalfEdges() {
   const std::uint32_t n = static_cast<std::uint32_t>(p.size());
   // Inner edges (given ones and the sweep's diagonals) become pairs of half-edges after the n
   // cycle half-edges; the partner of n + 2k (+1) is n + 2k + 1 (-1).
-  std::vector<std::uint32_t> prev(n);
+  std::vector<std::uint32_t>& prev = prev_;
+  prev.resize(n);
   for (std::uint32_t i = 0; i < n; ++i) prev[next[i]] = i;
   heFrom_.resize(n);
   heTo_.resize(n);
@@ -241,7 +242,8 @@ bool TSweepTriangulator::LinkHalfEdges() {
     heFrom_[i] = i;
     heTo_[i] = next[i];
   }
-  std::vector<std::uint32_t> extraCount(n + 1, 0);
+  std::vector<std::uint32_t>& extraCount = extraCount_;
+  extraCount.assign(n + 1, 0);
   auto addPair = [&](std::uint32_t a, std::uint32_t b) {
     heFrom_.push_back(a);
     heTo_.push_back(b);
@@ -263,10 +265,13 @@ bool TSweepTriangulator::LinkHalfEdges() {
 
   // Corners with inner edges: the half-edge after one arriving at v leaves v along the next
   // spoke clockwise from the arriving one.
-  std::vector<std::uint32_t> start(n + 1, 0);
+  std::vector<std::uint32_t>& start = start_;
+  start.assign(n + 1, 0);
   for (std::uint32_t v = 0; v < n; ++v) start[v + 1] = start[v] + extraCount[v];
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::vector<std::uint32_t> outOf(start[n]);
+  std::vector<std::uint32_t>& fill = fill_;
+  fill.assign(start.begin(), start.end() - 1);
+  std::vector<std::uint32_t>& outOf = outOf_;
+  outOf.resize(start[n]);
   for (std::uint32_t h = n; h < heCount; ++h) outOf[fill[heFrom_[h]]++] = h;
   std::vector<Spoke> spokes;
   for (std::uint32_t v = 0; v < n; ++v) {
@@ -297,7 +302,8 @@ bool TSweepTriangulator::TriangulatePieces(std::vector<std::uint32_t>& triangles
   const std::vector<std::uint32_t>& next = *next_;
   const std::uint32_t n = static_cast<std::uint32_t>(p.size());
   const std::uint32_t heCount = static_cast<std::uint32_t>(heNext_.size());
-  std::vector<bool> seen(heCount, false);
+  std::vector<bool>& seen = seen_;
+  seen.assign(heCount, false);
   triangles.reserve(3 * (n + 16));
   for (std::uint32_t h0 = 0; h0 < heCount; ++h0) {
     if (seen[h0]) continue;
@@ -314,7 +320,8 @@ bool TSweepTriangulator::TriangulatePieces(std::vector<std::uint32_t>& triangles
 
   // The pieces must tile the region: n + 2 * (cycles - 2) triangles whose areas add up to the
   // region's area.
-  std::vector<bool> onCycle(n, false);
+  std::vector<bool>& onCycle = seen_;
+  onCycle.assign(n, false);
   std::size_t cycles = 0;
   double area = 0;
   for (std::uint32_t i = 0; i < n; ++i) {

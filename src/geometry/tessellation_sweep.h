@@ -38,6 +38,8 @@ class TSweepTriangulator {
 
  private:
   struct Edge {
+    TPoint2d a, b;                 // lower and upper end
+    std::uint32_t loRank = 0;      // sweep position of the lower end
     std::uint32_t lo = 0, hi = 0;  // ends in sweep order
     std::uint32_t helper = 0;      // the last corner met in the area right of the edge
     bool rightInside = false;      // the region lies right of the edge (seen upwards)
@@ -66,6 +68,8 @@ class TSweepTriangulator {
   std::vector<std::uint32_t> piece_, chain_, stack_;
   std::vector<std::uint8_t> side_;
   std::vector<std::byte> arena_;
+  std::vector<std::uint32_t> prev_, extraCount_, start_, fill_, outOf_;
+  std::vector<bool> seen_;
 };
 
 }  // namespace tessane
