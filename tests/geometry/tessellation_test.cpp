@@ -260,6 +260,11 @@ std::vector<Case> PlanarCases() {
   Shape touching = Numbered({kSquare, Ring2({{0, 0}, {2, 3}, {3, 2}})});
   touching.contours[1].ids[0] = 0;
   cases.push_back({"hole touching the outline", touching});
+  Shape holesTouching =
+      Numbered({Ring2({{0, 0}, {6, 0}, {6, 3}, {0, 3}}), Ring2({{1, 1}, {1, 2}, {3, 1.5f}}),
+                Ring2({{3, 1.5f}, {5, 2}, {5, 1}})});
+  holesTouching.contours[2].ids[0] = 6;
+  cases.push_back({"holes touching each other", holesTouching});
   Shape eight;
   eight.contours.push_back({Ring2({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}),
                             {0, 1, 2, 3, 4, 5, 2, 6}});
