@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// Corner of the sweep order with its coordinates beside it, so sorting stays in the cache.
-struct SortKey {
-  double y, x;
-  std::uint32_t corner;
-};
-
 // Direction of an edge leaving a corner, for ordering the edges around it.
 struct Spoke {
   double dx, dy;
@@ -110,6 +104,10 @@ bool TSweepTriangulator::Run(const std::vector<TPoint2d>& points,
   cornerEdgeHead_.assign(n, kNone);
   edgeNextAtLo_.clear();
   edgeNextAtHi_.clear();
+  const std::size_t edgeCount = n + innerEdges.size() / 2;
+  edges_.reserve(edgeCount);
+  edgeNextAtLo_.reserve(edgeCount);
+  edgeNextAtHi_.reserve(edgeCount);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (next[i] >= n || next[i] == i) return false;
     AddEdge(i, next[i], false);
@@ -130,9 +128,10 @@ bool TSweepTriangulator::Run(const std::vector<TPoint2d>& points,
 void TSweepTriangulator::SortCorners() {
   const std::vector<TPoint2d>& p = *points_;
   const std::uint32_t n = static_cast<std::uint32_t>(p.size());
-  std::vector<SortKey> keys(n);
+  keys_.resize(n);
+  SortKey* keys = keys_.data();
   for (std::uint32_t i = 0; i < n; ++i) keys[i] = {p[i].y, p[i].x, i};
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+  std::sort(keys, keys + n, [](const SortKey& a, const SortKey& b) {
     if (a.y != b.y) return a.y < b.y;
     if (a.x != b.x) return a.x < b.x;
     return a.corner < b.corner;

@@ -68,6 +68,12 @@ class TSweepTriangulator {
   std::vector<std::uint32_t> piece_, chain_, stack_;
   std::vector<std::uint8_t> side_;
   std::vector<std::byte> arena_;
+  // A corner with its coordinates beside it, so sorting stays in the cache.
+  struct SortKey {
+    double y, x;
+    std::uint32_t corner;
+  };
+  std::vector<SortKey> keys_;
   std::vector<std::uint32_t> prev_, extraCount_, start_, fill_, outOf_;
   std::vector<bool> seen_;
 };
