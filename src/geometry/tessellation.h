@@ -1,53 +1,73 @@
-// PLACEHOLDER until the triangulator lands: the interface the scene builds on.
+// The program's own triangulator: turns an outline with holes and fixed split lines into
+// triangles whose corners are the caller's corners, given by id.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "geometry/tessellation_diagonals.h"
+#include "geometry/tessellation_sweep.h"
 #include "geometry/vector_types.h"
 
 namespace tessane {
 
+// Corners are points with a caller id (for instance the index of a node in the caller's table).
+// The same id may appear more than once (a node repeated in an outline, a hole touching the
+// outline at a node); each occurrence is its own corner. The later occurrence is moved half the
+// tolerance towards its following corner in the working data, never in the caller's.
 class TTriangulator {
  public:
-  explicit TTriangulator(float pickTolerance) : tolerance_(pickTolerance) {}
-  void Clear() {
-    points_.clear();
-    ids_.clear();
-    starts_.clear();
-    split_.clear();
-    used_.clear();
-  }
-  void AddContour(std::span<const TV3f> points, std::span<const std::uint32_t> ids) {
-    starts_.push_back(points_.size());
-    points_.insert(points_.end(), points.begin(), points.end());
-    ids_.insert(ids_.end(), ids.begin(), ids.end());
-  }
-  void AddSplitLine(std::uint32_t a, std::uint32_t b) {
-    split_.push_back(a);
-    split_.push_back(b);
-    used_.push_back(false);
-  }
-  bool Run(std::vector<std::uint32_t>& triangles) {
-    triangles.clear();
-    const std::size_t end = starts_.size() > 1 ? starts_[1] : points_.size();
-    for (std::size_t i = 2; i < end; ++i) {
-      triangles.push_back(ids_[0]);
-      triangles.push_back(ids_[i - 1]);
-      triangles.push_back(ids_[i]);
-    }
-    return true;
-  }
-  const std::vector<bool>& SplitLineUsed() const { return used_; }
+  // The tolerance decides planarity (corners within 20 times of the best plane) and how far
+  // repeated corners are moved apart (half of it).
+  explicit TTriangulator(float pickTolerance);
+
+  void Clear();
+  // The first contour is the outline, the others are holes; points and ids run in parallel.
+  void AddContour(std::span<const TV3f> points, std::span<const std::uint32_t> ids);
+  // An edge the result must contain, between the corners with these ids.
+  void AddSplitLine(std::uint32_t idA, std::uint32_t idB);
+
+  // Computes triangles as ids, three per triangle, wound like the outline. Never throws: returns
+  // false, with `triangles` empty, when something went wrong internally.
+  bool Run(std::vector<std::uint32_t>& triangles);
+  // Which split lines ended up as edges of the result (in the order they were added).
+  const std::vector<bool>& SplitLineUsed() const { return splitUsed_; }
+
+  // Outlines with more corners than this that are not planar are triangulated in the projection
+  // on a coordinate plane instead of by shortest diagonals.
+  static constexpr std::size_t kSmallOutline = 256;
 
  private:
+  void BuildCorners();
+  void MakeSubstitutes();
+  bool Triangulate();
+  bool TriangulateProjected(int axisU, int axisV);
+  bool SplitByDiagonals(int axisU, int axisV, bool projected);
+  void Fan();
+  double ProjectOutline(int axisU, int axisV, std::vector<TPoint2d>& out) const;
+  void AcceptSplitLines(const std::vector<TPoint2d>& plane, const std::vector<std::uint32_t>& next,
+                        const std::vector<std::uint32_t>& cornerOf,
+                        std::vector<std::uint32_t>& inner);
+  std::size_t OutlineSize() const { return cycleStart_.size() > 1 ? cycleStart_[1] : 0; }
+
   float tolerance_;
-  std::vector<TV3f> points_;
-  std::vector<std::uint32_t> ids_;
-  std::vector<std::size_t> starts_;
-  std::vector<std::uint32_t> split_;
-  std::vector<bool> used_;
+  // Input as given.
+  std::vector<TV3f> inPoints_;
+  std::vector<std::uint32_t> inIds_, inStart_, splitIds_;
+  std::vector<bool> splitUsed_;
+  // Working corners: position, id and the cycles they form (cycle k is cycleStart_[k] ..
+  // cycleStart_[k + 1] - 1; cycle 0 is the outline).
+  std::vector<TV3d> pos_;
+  std::vector<std::uint32_t> id_, cycleStart_;
+  std::vector<std::uint32_t> result_;  // triangles as working corners
+  std::vector<std::uint32_t> following_, table_;
+  std::vector<bool> move_;
+  TSweepTriangulator sweep_;
+  TDiagonalSplitter splitter_;
+  // Scratch of the projected path.
+  std::vector<TPoint2d> plane_;
+  std::vector<std::uint32_t> next_, cornerOf_, inner_, pieceTriangles_;
 };
 
 }  // namespace tessane
