@@ -202,7 +202,7 @@ TEST_F(RegionsTest, RegenerationFollowsNodesLinesAndHoles) {
   // A small move keeps the triangles: new normals only.
   outline->NodeAt(2)->SetPosition({10, 10, 0.5f});
   Commit();
-  EXPECT_EQ(region->FaceCount(), 10u);
+  EXPECT_EQ(region->FaceCount(), 8u);  // corners + 2 per hole - 2
   EXPECT_TRUE(region->SectionsValid());
 
   // A move that folds the old triangles over (the corner crosses to the other side) rebuilds.
