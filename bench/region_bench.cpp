@@ -24,8 +24,8 @@ void AddGrid(TRootGL& root, int side, std::vector<TLineGL*>& squares) {
   const float half = float(side) / 2.0f;
   for (int y = 0; y <= side; ++y)
     for (int x = 0; x <= side; ++x)
-      nodes.push_back(root.Nodes().Add(std::make_unique<TVertexGL>(
-          TV3f{float(x) - half, float(y) - half, 0.0f})));
+      nodes.push_back(root.Nodes().Add(
+          std::make_unique<TVertexGL>(TV3f{float(x) - half, float(y) - half, 0.0f})));
   auto at = [&](int x, int y) { return nodes[std::size_t(y * (side + 1) + x)]; };
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
@@ -124,7 +124,12 @@ void BM_MoveNodeSharedByK(benchmark::State& state) {
 
 BENCHMARK(BM_MakeRegions)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullPaintRegions)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MoveNodeSharedByK)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveNodeSharedByK)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tessane

@@ -110,6 +110,19 @@ TRegenerateResult TMeshsGL::Regenerate() {
     }
     if (region->IsGrouped()) result.GroupedChanged = true;
   }
+  // The geometry bits have served: a later pass rebuilds only what changes after this one. (A
+  // paint clears every bit anyway; a document that is not painted, as in batch work, relies on
+  // this.)
+  for (auto [region, w] : work) {
+    if (!Holds(*region)) continue;
+    region->ChangeFlags = static_cast<std::uint8_t>(region->ChangeFlags & ~cfGeometry);
+    for (std::size_t i = 0; i < region->LineCount(); ++i) {
+      TLineGL* line = region->Line(i);
+      line->ChangeFlags = static_cast<std::uint8_t>(line->ChangeFlags & ~cfGeometry);
+      for (TVertexGL* node : line->Nodes())
+        node->ChangeFlags = static_cast<std::uint8_t>(node->ChangeFlags & ~cfGeometry);
+    }
+  }
   return result;
 }
 

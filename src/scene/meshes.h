@@ -223,6 +223,9 @@ class TContourGL : public TMeshGL {
   TVertexGL* SplitNode(std::size_t pair, int end) const;
   // The split pairs as nodes (two per pair).
   TVertexList SplitNodes() const;
+  // Replaces the split pairs (two nodes per pair): cfGeometry, notify, store; the region
+  // triangulates again at the next regeneration and keeps the pairs that became inner edges.
+  void SetSplitPairs(const TVertexList& nodes);
 
   // Sections from lines and a triangle list (three nodes per triangle), then face normals.
   void BuildFromTriangles(const TLineList& lines, const TVertexList& triangles);

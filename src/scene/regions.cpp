@@ -83,6 +83,13 @@ std::ptrdiff_t TContourGL::IndexOfVertex(const TVertexGL& node) const {
   return -1;
 }
 
+void TContourGL::SetSplitPairs(const TVertexList& nodes) {
+  if (nodes.size() % 2 != 0 || nodes == SplitNodes()) return;
+  BeginChange(cfGeometry);
+  data_.SetCount(SplitAt());
+  for (const TVertexGL* node : nodes) data_.Add(HandleCell(node));
+}
+
 // ---- building ----
 
 void TContourGL::BuildFromTriangles(const TLineList& lines, const TVertexList& triangles) {
@@ -211,14 +218,30 @@ bool TContourGL::LightUpdate() {
   if (LineCount() == 0) return false;
   // A face that turned over against the outline's sense means the old triangles fold: the
   // region must be triangulated again.
+  // The old triangles still tile the outline when there are as many as a triangulation has
+  // (corners + 2 per hole - 2), none turned over against the outline's sense, and their area
+  // (across the outline's normal) is the outline's less its holes'.
+  std::size_t corners = 0;
+  for (std::size_t i = 0; i < LineCount(); ++i) corners += Line(i)->NodeSlots();
+  if (FaceCount() == 0 || FaceCount() + 2 != corners + 2 * (LineCount() - 1)) return false;
   TV3d reference = NewellNormal(*Line(0));
+  const double length = tessane::Length(reference);
+  if (!(length > 0.0)) return false;
+  reference = reference * (1.0 / length);
+  double expected = length;
+  for (std::size_t i = 1; i < LineCount(); ++i)
+    expected -= std::fabs(Dot(NewellNormal(*Line(i)), reference));
   if (IsFlipped()) reference = -reference;
+  double area = 0.0;
   for (std::size_t f = 0; f < FaceCount(); ++f) {
     const TV3d a = ToDouble(VertexPosition(static_cast<std::size_t>(IndexAt(f * 3))));
     const TV3d b = ToDouble(VertexPosition(static_cast<std::size_t>(IndexAt(f * 3 + 1))));
     const TV3d c = ToDouble(VertexPosition(static_cast<std::size_t>(IndexAt(f * 3 + 2))));
-    if (Dot(Cross(b - a, c - a), reference) < 0.0) return false;
+    const double twice = Dot(Cross(b - a, c - a), reference);
+    if (twice < 0.0) return false;
+    area += twice;
   }
+  if (std::fabs(area - expected) > 1e-4 * std::max(length, 1e-12)) return false;
   BuildFaceNormals();
   if (fields_.ColourMode == cmTexture) {
     const bool fitted = IsFitted();

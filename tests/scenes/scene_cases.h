@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "document/root.h"
+#include "scene/base_tesser.h"
+#include "scene/collections.h"
 #include "scene/lines.h"
+#include "scene/meshes.h"
 #include "scene/nodes.h"
 
 namespace tessane::scenes {
@@ -57,6 +60,18 @@ class TCaseBuilder {
     TCircleGL* circle = Add(TCircleGL::New(), points, stroke);
     circle->SetShape(static_cast<std::uint8_t>(segments), {cx, cy, z});
     return circle;
+  }
+
+  // A region over closed lines (main contour first, then holes), as the region command makes it,
+  // in a colour of its own.
+  TContourGL* Region(const TLineList& lines, TColourRGB colour = {255, 255, 0}) {
+    TContourGL* region = root_.Meshes().MakeRegion(lines);
+    region->SetColour(colour);
+    return region;
+  }
+  // The closed line and its region in one.
+  TContourGL* Face(const std::vector<TV3f>& points, TColourRGB colour = {255, 255, 0}) {
+    return Region({ClosedLine(points)}, colour);
   }
 
   // Hides one object as the hide command does: invisible and listed in the hide box.
@@ -159,6 +174,45 @@ inline void HouseFromEyeHeight(TCaseBuilder& b) {
   camera.SetUp({0, 0, 1});
   camera.SetDepthRange(200);
   // About 56 degrees across a 200-pixel view.
+  camera.SetScale(0.5f);
+}
+
+// Whether two of the region's triangles meet along the edge a-c.
+inline bool HasEdge(const TContourGL& region, const TVertexGL* a, const TVertexGL* c) {
+  int faces = 0;
+  for (std::size_t f = 0; f < region.FaceCount(); ++f) {
+    int ends = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TVertexGL* v = region.Vertex(std::size_t(region.IndexAt(f * 3 + k)));
+      ends += v == a || v == c;
+    }
+    faces += ends == 2;
+  }
+  return faces == 2;
+}
+
+// An L-shaped region with a square hole and a round (24-segment) hole.
+inline void RegionWithHoles(TCaseBuilder& b) {
+  b.ShowKinds(false, true);
+  TLineGL* outline =
+      b.ClosedLine({{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 6, 0}, {0, 6, 0}});
+  TLineGL* square =
+      b.ClosedLine({{0.8f, 0.8f, 0}, {2.2f, 0.8f, 0}, {2.2f, 2.2f, 0}, {0.8f, 2.2f, 0}});
+  TLineGL* round = b.Circle(6, 1.5f, 0.8f, 24);
+  b.Region({outline, square, round}, {60, 170, 60});
+  b.TopView();
+}
+
+// Looks at everything from the front left, above (or from below), in perspective or parallel.
+inline void Oblique(TCaseBuilder& b, bool fromBelow, bool parallel = false) {
+  TCameraGL& camera = b.Camera();
+  camera.ZoomExtents();
+  TV3f centre = camera.Centre();
+  camera.SetProjection(parallel);
+  camera.SetUp({0, 0, 1});
+  camera.SetEye({centre.x - 6, centre.y - 9, centre.z + (fromBelow ? -7.0f : 7.0f)});
+  camera.SetCentre(centre);
+  camera.SetDepthRange(200);
   camera.SetScale(0.5f);
 }
 
@@ -296,6 +350,93 @@ inline const std::vector<TSceneCase>& SceneCases() {
        [](TCaseBuilder& b) {
          HouseFromEyeHeight(b);
          b.Camera().SetProjection(true);
+       }},
+      {"region_square", "a yellow square region from above under its black outline", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         b.Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+         b.TopView();
+       }},
+      {"region_holes", "an L-shaped green region with a square and a round hole, from above", 160,
+       120, [](TCaseBuilder& b) { RegionWithHoles(b); }},
+      {"region_holes_perspective",
+       "the L-shaped region with two holes seen obliquely in perspective, lit", 200, 150,
+       [](TCaseBuilder& b) {
+         RegionWithHoles(b);
+         Oblique(b, false);
+       }},
+      {"region_warped",
+       "a warped twelve-corner outline (a saddle) triangulated and lit, seen obliquely", 200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         std::vector<TV3f> ring;
+         for (int i = 0; i < 12; ++i) {
+           const double a = 2 * 3.14159265358979323846 * i / 12;
+           const float x = 3 * float(std::cos(a)), y = 3 * float(std::sin(a));
+           ring.push_back({x, y, 0.12f * (x * x - y * y)});
+         }
+         b.Face(ring, {255, 180, 60});
+         Oblique(b, false);
+       }},
+      {"region_split_lines",
+       "two equal warped squares: the left one keeps the triangulator's diagonal, the right one "
+       "is split along the other diagonal, so their facets are lit the other way round",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const std::vector<TV3f> quad = {{0, 0, 0}, {3, 0, 1.2f}, {3, 3, 0}, {0, 3, 1.2f}};
+         b.Face(quad, {120, 200, 255});
+         std::vector<TV3f> right = quad;
+         for (TV3f& p : right) p.x += 4;
+         TContourGL* split = b.Face(right, {120, 200, 255});
+         // Force the diagonal that the left square does not use.
+         TVertexGL* a = split->Line(0)->NodeAt(0);
+         TVertexGL* c = split->Line(0)->NodeAt(2);
+         TVertexGL* bn = split->Line(0)->NodeAt(1);
+         TVertexGL* d = split->Line(0)->NodeAt(3);
+         const bool hasAC = HasEdge(*split, a, c);
+         split->SetSplitPairs(hasAC ? TVertexList{bn, d} : TVertexList{a, c});
+         Oblique(b, false);
+       }},
+      {"region_transparency",
+       "an opaque red square partly covered by a 50% transparent blue square above it", 160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         b.Face({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, {220, 0, 0});
+         TContourGL* glass = b.Face(
+             {{1.5f, 1.5f, 0.5f}, {4.5f, 1.5f, 0.5f}, {4.5f, 4.5f, 0.5f}, {1.5f, 4.5f, 0.5f}},
+             {0, 0, 220});
+         glass->SetTransparency(50);
+         b.TopView();
+       }},
+      {"region_vertex_colours",
+       "a square region whose four corners are red, green, blue and white, blended across, "
+       "unlit",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TContourGL* r = b.Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+         r->SetShading(false);
+         r->SetVertexColouring(true);
+         const TColourRGB corners[] = {{255, 0, 0}, {0, 200, 0}, {0, 0, 255}, {255, 255, 255}};
+         for (int i = 0; i < 4; ++i)
+           r->SetVertexColour(*r->Line(0)->NodeAt(std::size_t(i)), PackColour(corners[i], 255));
+         b.TopView();
+       }},
+      {"region_flip_double",
+       "three squares seen from below in perspective: single-sided facing up (culled, only its "
+       "outline), single-sided flipped (drawn), double-sided (drawn)",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TContourGL* up = b.Face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {220, 0, 0});
+         up->SetDoubleSided(false);
+         TContourGL* flipped = b.Face({{3, 0, 0}, {5, 0, 0}, {5, 2, 0}, {3, 2, 0}}, {0, 150, 0});
+         flipped->SetDoubleSided(false);
+         flipped->SetFlip(true);
+         TContourGL* both = b.Face({{6, 0, 0}, {8, 0, 0}, {8, 2, 0}, {6, 2, 0}}, {0, 0, 220});
+         both->SetDoubleSided(true);
+         Oblique(b, true);
        }},
   };
   return cases;
