@@ -91,6 +91,25 @@ TEST_F(FacesTest, ARegionIsPaintedShadedAndItsOutlineStaysOnTop) {
   EXPECT_EQ(At(cx, cy), (TColourRGB{255, 255, 255}));
 }
 
+TEST_F(FacesTest, TransparencyBlendsOnceInBothColourModes) {
+  // A yellow region at 50% over the white background, unlit: blue comes out half way.
+  TContourGL* region = root->Meshes().MakeRegion({Square(3)});
+  region->SetShading(false);
+  region->SetTransparency(50);
+  Paint();
+  int cx = 0, cy = 0;
+  ScreenOf({1, 1, 0}, cx, cy);
+  const TColourRGB single = At(cx, cy);
+  EXPECT_NEAR(single.b, 128, 3);
+  EXPECT_EQ(single.r, 255);
+  // Vertex colours carry the transparency in their alpha: the same blend, not a second one.
+  region->SetVertexColouring(true);
+  Paint();
+  const TColourRGB vertex = At(cx, cy);
+  EXPECT_NEAR(vertex.b, 128, 3);
+  EXPECT_EQ(vertex.r, 255);
+}
+
 TEST_F(FacesTest, FacesArePickedWhereNoLineOrNodeLiesOnThem) {
   TLineGL* outline = Square(3);
   TContourGL* region = root->Meshes().MakeRegion({outline});
