@@ -566,9 +566,14 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
     if (count > TVertexGL::kMaxUses)
       return Refused("a node is held by more line slots than a node can count");
   const TLitContent& c = read.Content;
+  // Regions count their lines; a line's count is 16 bits wide.
+  std::vector<std::uint32_t> lineUses(counter.kept.size(), 0);
   for (const TLitMesh& mesh : c.Meshes) {
     if (mesh.Tag != TLitTag::Region) continue;
     if (auto problem = counter.RegionProblem(mesh)) return Refused(std::move(*problem));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.LineCount); ++i)
+      if (++lineUses[mesh.Cells[i] - counter.uses.size()] > 0xFFFF)
+        return Refused("a line is used by more regions than a line can count");
   }
 
   if (!merge) {

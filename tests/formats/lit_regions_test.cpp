@@ -392,6 +392,9 @@ TEST_F(LitRegionsTest, BrokenRegionRecordsRefuseTheFile) {
        [](Region& r) { r.vertices[3] = 5; }},
       {"vertex no line holds", "a region names a node that no kept line holds",
        [](Region& r) { r.vertices[3] = 4; }},
+      {"a line named more often than it can count",
+       "a line is used by more regions than a line can count",
+       [](Region& r) { r.lines.assign(0x10000, 5); }},
       {"split node no line holds", "a region names a node that no kept line holds",
        [](Region& r) {
          r.split = {0, 4};
