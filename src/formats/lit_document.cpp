@@ -613,8 +613,10 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
     }
     ++regions;
     if (mesh.ColourMode == cmTexture) {
-      const std::size_t at = static_cast<std::size_t>(mesh.LineCount + mesh.VertexCount +
-                                                      mesh.FirstIndexCount + mesh.SecondIndexCount);
+      std::size_t at = 0;
+      for (const std::int32_t count :
+           {mesh.LineCount, mesh.VertexCount, mesh.FirstIndexCount, mesh.SecondIndexCount})
+        at += static_cast<std::size_t>(count);
       textureUsed[mesh.Cells[at]] = true;
     }
   }
