@@ -218,7 +218,7 @@ int Convert(const char* in, const char* out) {
   if (load.Unbound > 0)
     std::fprintf(stderr,
                  "tessane-cli: '%s': %zu records of kinds this version cannot keep yet "
-                 "(legends, regions, sweeps, composites, textures, block models) are not "
+                 "(legends, sweeps, composites, unused textures, block models) are not "
                  "carried over\n",
                  in, load.Unbound);
   if (load.Dropped > 0)

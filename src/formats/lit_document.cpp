@@ -15,7 +15,10 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "geometry/byte_fields.h"
 #include "platform/text_encoding.h"
+#include "scene/meshes.h"
+#include "scene/object_pool.h"
 
 namespace tessane {
 
@@ -90,7 +93,35 @@ std::unique_ptr<TLineGL> MakeLine(const TLitLine& record, const std::vector<TVer
   return line;
 }
 
+// The record tag a line-type object is written under; none for kinds not written yet.
+std::optional<TLitTag> LineTagOf(const TLineGL& line) {
+  switch (line.Kind) {
+    case okOpenLine:
+    case okClosedLine:
+      return TLitTag::Line;
+    case okRect:
+      return TLitTag::Rect;
+    case okCircle:
+      return TLitTag::Circle;
+    default:
+      return std::nullopt;  // legends arrive with their own class
+  }
+}
+
+std::vector<TLitTexture>& TexturesOf(const TLitDocument& doc) {
+  return doc.Textures != nullptr ? *doc.Textures : LitTextures();
+}
+
+std::int32_t HandleCell(const TPickAbleObject& object) {
+  return static_cast<std::int32_t>(TObjectPool::HandleOf(&object));
+}
+
 }  // namespace
+
+std::vector<TLitTexture>& LitTextures() {
+  static std::vector<TLitTexture> textures;
+  return textures;
+}
 
 // ---- saving ----
 
@@ -102,8 +133,68 @@ struct TWalkTarget {
   virtual void Begin(const TLitContent& frame) = 0;
   virtual void Node(const TLitNode& node) = 0;
   virtual void Line(const TLitLine& line) = 0;
+  virtual void Mesh(const TLitMesh& mesh) = 0;
   virtual void Finish(const TLitContent& frame) = 0;
 };
+
+// Whether a region can be written: every line is a written line-type object of the document, and
+// a textured one names a texture of the table.
+bool RegionWritable(const TLitDocument& doc, const TContourGL& region) {
+  for (std::size_t i = 0; i < region.LineCount(); ++i) {
+    const TLineGL* line = region.Line(i);
+    if (line->OwnerCollection() != doc.Lines || !LineTagOf(*line)) return false;
+  }
+  if (region.ColourMode() == cmTexture) {
+    const std::int32_t texture = region.Texture();
+    if (texture < 1 || static_cast<std::size_t>(texture) > TexturesOf(doc).size()) return false;
+  }
+  return true;
+}
+
+// The file id of a node a region holds (its Tag is id + 1 while the document is written).
+std::uint32_t NodeIdOf(const TLitDocument& doc, const TVertexGL* node) {
+  if (node->OwnerCollection() != doc.Nodes || node->Tag <= 0)
+    throw std::logic_error("a region holds a node outside the node collection");
+  return static_cast<std::uint32_t>(node->Tag - 1);
+}
+
+// The region record: the fields of the mesh, its cells with objects as file ids and the texture
+// reference as the file's texture index (`textureIds`: table position -> file index).
+void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
+                      const std::vector<std::uint32_t>& textureIds, TLitMesh& record) {
+  const TMeshFields& f = region.Fields();
+  record.Tag = TLitTag::Region;
+  record.Head = HeadOf(region);
+  record.ColourMode = f.ColourMode;
+  record.LineCount = f.LineCount;
+  record.VertexCount = f.VertexCount;
+  record.FirstIndexCount = f.IndexCount;
+  record.SecondIndexCount = f.NormalCount;
+  record.MappingCount = f.ColourCells;
+  record.Fields.assign(kLitRegionBodySize - kLitHeadSize, 0);
+  std::uint8_t* p = record.Fields.data();
+  p[0] = f.MeshFlags;
+  p[1] = f.ColourMode;
+  p[2] = f.Transparency;
+  p[3] = f.SelfIllum;
+  const std::int32_t counts[] = {f.LineCount, f.VertexCount, f.IndexCount, f.NormalCount,
+                                 f.ColourCells};
+  for (std::size_t i = 0; i < 5; ++i) PutU32(p + 4 + 4 * i, static_cast<std::uint32_t>(counts[i]));
+
+  const std::vector<std::int32_t>& cells = region.Data().Cells();
+  record.Cells.resize(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    record.Cells[i] = static_cast<std::uint32_t>(cells[i]);
+  for (std::size_t i = 0; i < region.LineCount(); ++i)
+    record.Cells[i] = static_cast<std::uint32_t>(region.Line(i)->Tag - 1);
+  for (std::size_t i = 0; i < region.VertexCount(); ++i)
+    record.Cells[region.VerticesAt() + i] = NodeIdOf(doc, region.Vertex(i));
+  if (f.ColourMode == cmTexture)
+    record.Cells[region.ColoursAt()] = textureIds[static_cast<std::size_t>(region.Texture() - 1)];
+  for (std::size_t i = region.SplitAt(); i < cells.size(); ++i)
+    record.Cells[i] = NodeIdOf(doc, region.SplitNode((i - region.SplitAt()) / 2,
+                                                     static_cast<int>((i - region.SplitAt()) % 2)));
+}
 
 // Numbers the objects (nodes from 0, then line-type objects) in their Tag while it hands them
 // to `target`, and fills the frame: header, visibility, preview, camera and settings first, hide
@@ -120,6 +211,22 @@ std::size_t WalkDocument(const TLitDocument& doc,
   if (doc.Preview != nullptr) frame.Preview = *doc.Preview;
   frame.Camera = doc.Camera->ViewState();
   frame.Settings = *doc.Options;
+  // Only the textures that written regions use, numbered in table order.
+  const std::vector<TLitTexture>& table = TexturesOf(doc);
+  std::vector<std::uint32_t> textureIds(table.size(), 0);
+  {
+    std::vector<bool> used(table.size(), false);
+    doc.Meshes->ForEach([&](TPickAbleObject& object) {
+      const auto* region = dynamic_cast<const TContourGL*>(&object);
+      if (region != nullptr && region->ColourMode() == cmTexture && RegionWritable(doc, *region))
+        used[static_cast<std::size_t>(region->Texture() - 1)] = true;
+    });
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (!used[i]) continue;
+      textureIds[i] = static_cast<std::uint32_t>(frame.Textures.size());
+      frame.Textures.push_back(table[i]);
+    }
+  }
   target.Begin(frame);
 
   // Ids go into the objects' scratch Tag as id + 1, so 0 means "not written".
@@ -133,7 +240,7 @@ std::size_t WalkDocument(const TLitDocument& doc,
   std::size_t skipped = 0;
   std::uint32_t nextId = 0;
 
-  tagged.reserve(doc.Nodes->Count() + doc.Lines->Count());
+  tagged.reserve(doc.Nodes->Count() + doc.Lines->Count() + doc.Meshes->Count());
   TLitNode nodeRecord;
   doc.Nodes->ForEach([&](TPickAbleObject& object) {
     auto& node = static_cast<TVertexGL&>(object);
@@ -146,21 +253,12 @@ std::size_t WalkDocument(const TLitDocument& doc,
   TLitLine record;
   doc.Lines->ForEach([&](TPickAbleObject& object) {
     auto& line = static_cast<TLineGL&>(object);
-    switch (line.Kind) {
-      case okOpenLine:
-      case okClosedLine:
-        record.Tag = TLitTag::Line;
-        break;
-      case okRect:
-        record.Tag = TLitTag::Rect;
-        break;
-      case okCircle:
-        record.Tag = TLitTag::Circle;
-        break;
-      default:
-        ++skipped;
-        return;  // legends arrive with their own class
+    const std::optional<TLitTag> tag = LineTagOf(line);
+    if (!tag) {
+      ++skipped;
+      return;
     }
+    record.Tag = *tag;
     record.Head = HeadOf(line);
     record.Width = line.Width();
     record.StyleScale = line.StyleScale();
@@ -182,13 +280,26 @@ std::size_t WalkDocument(const TLitDocument& doc,
     line.Tag = static_cast<std::int32_t>(++nextId);
     target.Line(record);
   });
-  // Meshes and composites have no classes yet; they get no ids and nothing is written for them.
-  skipped += doc.Meshes->Count() + doc.Solids->Count();
+  // Regions follow the line-type objects; sweeps and composites have no classes yet: they get no
+  // ids and nothing is written for them.
+  TLitMesh meshRecord;
+  doc.Meshes->ForEach([&](TPickAbleObject& object) {
+    auto* region = dynamic_cast<TContourGL*>(&object);
+    if (region == nullptr || !RegionWritable(doc, *region)) {
+      ++skipped;
+      return;
+    }
+    FillRegionRecord(doc, *region, textureIds, meshRecord);
+    tagged.push_back(region);
+    region->Tag = static_cast<std::int32_t>(++nextId);
+    target.Mesh(meshRecord);
+  });
+  skipped += doc.Solids->Count();
 
   for (const TPickAbleObject* object : *doc.HideList) {
     if (object == nullptr || object->Tag <= 0) continue;
     const TbaseColl* owner = object->OwnerCollection();
-    if (owner != doc.Nodes && owner != doc.Lines) continue;
+    if (owner != doc.Nodes && owner != doc.Lines && owner != doc.Meshes) continue;
     frame.HideList.push_back(static_cast<std::uint32_t>(object->Tag - 1));
   }
   frame.ViewRecords = *doc.ViewRecords;
@@ -207,6 +318,7 @@ TLitContent TLitWriter::Content(const std::array<std::uint8_t, kLitHeaderSize>& 
     void Begin(const TLitContent&) override {}
     void Node(const TLitNode& node) override { content.Nodes.push_back(node); }
     void Line(const TLitLine& line) override { content.Lines.push_back(line); }
+    void Mesh(const TLitMesh& mesh) override { content.Meshes.push_back(mesh); }
     void Finish(const TLitContent&) override {}
     TLitContent& content;
   };
@@ -226,6 +338,7 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
     void Begin(const TLitContent& frame) override { writer.Begin(frame); }
     void Node(const TLitNode& node) override { writer.Node(node); }
     void Line(const TLitLine& line) override { writer.Line(line); }
+    void Mesh(const TLitMesh& mesh) override { writer.Mesh(mesh); }
     void Finish(const TLitContent& frame) override { writer.Finish(frame); }
     TLitStreamWriter writer;
   };
@@ -242,6 +355,12 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
     size += 1 + (line.Kind == okCircle ? kLitCircleBodySize : kLitLineBodySize) + 4 +
             4 * line.NodeSlots();
   });
+  doc_.Meshes->ForEach([&](const TPickAbleObject& object) {
+    if (const auto* mesh = dynamic_cast<const TMeshGL*>(&object))
+      size += 1 + kLitRegionBodySize + 4 + 4 * mesh->Data().Count();
+  });
+  for (const TLitTexture& texture : TexturesOf(doc_))
+    size += 1 + 4 + texture.FileName.size() + kLitTextureSettingsSize;
   bytes.reserve(size);
   Stream stream(bytes);
   TLitContent frame;
@@ -294,13 +413,32 @@ class UseCounter : public TLitObjectSink {
  public:
   void Node(const TLitNode&) override { uses.push_back(0); }
   void Line(const TLitLine& line) override {
-    if (!KeepsLine(line)) {
+    kept.push_back(KeepsLine(line));
+    if (!kept.back()) {
       ++(line.Tag == TLitTag::Legend ? legends : droppedLines);
       return;
     }
     for (const std::uint32_t id : line.Nodes) ++uses[id];
   }
+  // A problem when a region names a line-type record or a node that will not become an object.
+  std::optional<std::string> RegionProblem(const TLitMesh& region) const {
+    const auto l = static_cast<std::size_t>(region.LineCount);
+    const std::size_t nodesEnd = l + static_cast<std::size_t>(region.VertexCount);
+    const std::size_t splitAt = nodesEnd + static_cast<std::size_t>(region.FirstIndexCount) +
+                                static_cast<std::size_t>(region.SecondIndexCount) +
+                                static_cast<std::size_t>(region.MappingCount);
+    for (std::size_t i = 0; i < l; ++i)
+      if (!kept[region.Cells[i] - uses.size()])
+        return "a region names a line-type record that is left out";
+    auto nodeLeftOut = [&](std::size_t i) { return uses[region.Cells[i]] == 0; };
+    for (std::size_t i = l; i < nodesEnd; ++i)
+      if (nodeLeftOut(i)) return "a region names a node that no kept line holds";
+    for (std::size_t i = splitAt; i < region.Cells.size(); ++i)
+      if (nodeLeftOut(i)) return "a region names a node that no kept line holds";
+    return std::nullopt;
+  }
   std::vector<std::uint32_t> uses;
+  std::vector<bool> kept;  // per line-type record: whether it becomes an object
   std::size_t legends = 0;
   std::size_t droppedLines = 0;
 };
@@ -327,10 +465,53 @@ class SceneBuilder : public TLitObjectSink {
     Remember(id, nodes_.back());
   }
   void Line(const TLitLine& record) override {
-    const std::size_t id = uses_.size() + lines_++;
-    if (!KeepsLine(record)) return;
-    Remember(id, doc_.Lines->Add(MakeLine(record, nodes_)));
+    const std::size_t id = uses_.size() + lines_.size();
+    if (!KeepsLine(record)) {
+      lines_.push_back(nullptr);
+      return;
+    }
+    lines_.push_back(doc_.Lines->Add(MakeLine(record, nodes_)));
+    Remember(id, lines_.back());
     ++added_;
+  }
+  // Builds the region of a record found sound (ids naming kept objects) and adds it to the
+  // meshes; `meshIndex` counts the mesh records before it, `textures` maps the file's texture
+  // indices to texture references. A region without lines is left out (false).
+  bool Region(const TLitMesh& record, std::size_t meshIndex,
+              const std::vector<std::int32_t>& textures) {
+    if (record.LineCount == 0) return false;
+    TMeshFields fields;
+    fields.MeshFlags = record.Fields[0];
+    fields.ColourMode = record.ColourMode;
+    fields.Transparency = record.Fields[2];
+    fields.SelfIllum = record.Fields[3];
+    fields.LineCount = record.LineCount;
+    fields.VertexCount = record.VertexCount;
+    fields.IndexCount = record.FirstIndexCount;
+    fields.NormalCount = record.SecondIndexCount;
+    fields.ColourCells = record.MappingCount;
+    const auto l = static_cast<std::size_t>(record.LineCount);
+    const std::size_t verticesEnd = l + static_cast<std::size_t>(record.VertexCount);
+    const std::size_t coloursAt = verticesEnd + static_cast<std::size_t>(record.FirstIndexCount) +
+                                  static_cast<std::size_t>(record.SecondIndexCount);
+    const std::size_t splitAt = coloursAt + static_cast<std::size_t>(record.MappingCount);
+    std::vector<std::int32_t> cells(record.Cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::uint32_t id = record.Cells[i];
+      if (i < l)
+        cells[i] = HandleCell(*lines_[id - uses_.size()]);
+      else if (i < verticesEnd || i >= splitAt)
+        cells[i] = HandleCell(*nodes_[id]);
+      else if (i == coloursAt && record.ColourMode == cmTexture)
+        cells[i] = textures[id];
+      else
+        cells[i] = static_cast<std::int32_t>(id);
+    }
+    auto region = std::make_unique<TContourGL>();
+    region->SetRaw(fields, std::move(cells));
+    TakeHead(*region, record.Head);
+    Remember(uses_.size() + lines_.size() + meshIndex, doc_.Meshes->Add(std::move(region)));
+    return true;
   }
   // The objects of the hide list's ids, in its order (left-out objects are skipped).
   std::vector<TPickAbleObject*> Hidden(const std::vector<std::uint32_t>& ids) const {
@@ -356,8 +537,8 @@ class SceneBuilder : public TLitObjectSink {
   TLitDocument doc_;
   const std::vector<std::uint32_t>& uses_;
   std::vector<std::uint32_t> hidden_;
-  std::vector<TVertexGL*> nodes_;
-  std::size_t lines_ = 0;
+  std::vector<TVertexGL*> nodes_;  // per node record; null for nodes left out
+  std::vector<TLineGL*> lines_;    // per line-type record; null for records left out
   std::size_t added_ = 0;
   std::unordered_map<std::uint32_t, TPickAbleObject*> found_;
 };
@@ -385,6 +566,15 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
     if (count > TVertexGL::kMaxUses)
       return Refused("a node is held by more line slots than a node can count");
   const TLitContent& c = read.Content;
+  // Regions count their lines; a line's count is 16 bits wide.
+  std::vector<std::uint32_t> lineUses(counter.kept.size(), 0);
+  for (const TLitMesh& mesh : c.Meshes) {
+    if (mesh.Tag != TLitTag::Region) continue;
+    if (auto problem = counter.RegionProblem(mesh)) return Refused(std::move(*problem));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.LineCount); ++i)
+      if (++lineUses[mesh.Cells[i] - counter.uses.size()] > 0xFFFF)
+        return Refused("a line is used by more regions than a line can count");
+  }
 
   if (!merge) {
     doc_.Nodes->SetShown((c.Visibility & kLitNodesShown) != 0);
@@ -400,12 +590,46 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
   if (ReadLitContent(bytes, builder).Status != read.Status)
     throw std::logic_error("the file read differently the second time");
 
+  // The file's textures join the table (an equal record there is reused); regions refer to them
+  // by table position + 1.
+  std::vector<TLitTexture>& table = TexturesOf(doc_);
+  std::vector<std::int32_t> textureRefs;
+  std::vector<bool> textureUsed(c.Textures.size(), false);
+  for (const TLitTexture& texture : c.Textures) {
+    auto it = std::find(table.begin(), table.end(), texture);
+    if (it == table.end()) it = table.insert(table.end(), texture);
+    textureRefs.push_back(static_cast<std::int32_t>(it - table.begin()) + 1);
+  }
+  std::size_t regions = 0, regionsLeftOut = 0, sweeps = 0;
+  for (std::size_t i = 0; i < c.Meshes.size(); ++i) {
+    const TLitMesh& mesh = c.Meshes[i];
+    if (mesh.Tag != TLitTag::Region) {
+      ++sweeps;
+      continue;
+    }
+    if (!builder.Region(mesh, i, textureRefs)) {
+      ++regionsLeftOut;
+      continue;
+    }
+    ++regions;
+    if (mesh.ColourMode == cmTexture) {
+      std::size_t at = 0;
+      for (const std::int32_t count :
+           {mesh.LineCount, mesh.VertexCount, mesh.FirstIndexCount, mesh.SecondIndexCount})
+        at += static_cast<std::size_t>(count);
+      textureUsed[mesh.Cells[at]] = true;
+    }
+  }
+
   TLitLoadReport report;
   report.NodesAdded = builder.NodesAdded();
   report.LinesAdded = builder.LinesAdded();
-  report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines;
-  report.Unbound = counter.legends + c.Meshes.size() + c.Composites.size() + c.Textures.size() +
-                   c.BlockModels.size();
+  report.RegionsAdded = regions;
+  report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines + regionsLeftOut;
+  report.Unbound =
+      counter.legends + sweeps + c.Composites.size() +
+      static_cast<std::size_t>(std::count(textureUsed.begin(), textureUsed.end(), false)) +
+      c.BlockModels.size();
   if (!merge) {
     *doc_.HideList = builder.Hidden(c.HideList);
     *doc_.ViewRecords = c.ViewRecords;

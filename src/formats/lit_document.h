@@ -7,10 +7,16 @@
 // objects, so a bad file never leaves a half-built document: Load leaves an empty one, Merge the
 // document as it was.
 //
-// Kinds whose classes do not exist yet (legends, regions, sweeps, groups, models, copies, textures,
-// block models) are validated and counted in the load report but not turned into objects.
-// Line-type objects that break their node-count rules are dropped, and nodes that no line holds
-// are not created (a closed line of exactly 2 nodes becomes an open line).
+// Regions become TContourGL objects in the mesh collection. Kinds whose classes do not exist yet
+// (legends, sweeps, groups, models, copies, block models) are validated and counted in the load
+// report but not turned into objects. Line-type objects that break their node-count rules are
+// dropped, and nodes that no line holds are not created (a closed line of exactly 2 nodes becomes
+// an open line); a region that names a dropped line or node refuses the whole file.
+//
+// Texture records stand in for the texture resources that do not exist yet: a textured region's
+// cell 0 holds the position of its texture in the document's texture table plus 1. Loading adds
+// the file's texture records to the table (an equal record already there is reused); saving
+// writes the textures that regions use, numbered in table order.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +38,8 @@
 
 namespace tessane {
 
-// What a project file saves and loads, as the document holds it. Every pointer but Preview must
-// be set.
+// What a project file saves and loads, as the document holds it. Every pointer but Preview and
+// Textures must be set.
 struct TLitDocument {
   TPointsGl* Nodes = nullptr;
   TLinesGL* Lines = nullptr;
@@ -46,7 +52,12 @@ struct TLitDocument {
   std::string* Note = nullptr;                         // UTF-8
   // The preview picture as a BMP stream (120 pixels wide); empty or null: no preview.
   std::vector<std::uint8_t>* Preview = nullptr;
+  // The texture records textured regions refer to; null: the process-wide table (LitTextures).
+  std::vector<TLitTexture>* Textures = nullptr;
 };
+
+// The texture table of documents that bring none of their own, shared like a texture library.
+std::vector<TLitTexture>& LitTextures();
 
 // A document of its own for the command line and tests.
 struct TLitStandaloneDocument {
@@ -60,10 +71,11 @@ struct TLitStandaloneDocument {
   std::vector<TLitViewRecord> ViewRecords;
   std::string Note;
   std::vector<std::uint8_t> Preview;
+  std::vector<TLitTexture> Textures;
 
   TLitDocument Refs() {
-    return {&Nodes,   &Lines,    &Meshes,      &Solids, &Camera,
-            &Options, &HideList, &ViewRecords, &Note,   &Preview};
+    return {&Nodes,    &Lines,       &Meshes, &Solids,  &Camera,  &Options,
+            &HideList, &ViewRecords, &Note,   &Preview, &Textures};
   }
 };
 
@@ -79,15 +91,20 @@ struct TLitLoadReport {
   std::string Problem;  // for Invalid: what was wrong (English, for logs)
   std::size_t NodesAdded = 0;
   std::size_t LinesAdded = 0;
-  std::size_t Dropped = 0;  // line-type objects breaking their rules, and unused nodes
-  std::size_t Unbound = 0;  // records of kinds that are not objects yet
+  std::size_t RegionsAdded = 0;
+  // Line-type objects breaking their rules, unused nodes, and regions without lines.
+  std::size_t Dropped = 0;
+  // Records of kinds that are not objects yet, and texture records no region uses.
+  std::size_t Unbound = 0;
   bool ok() const { return Status != TLitLoadStatus::Invalid; }
 };
 
 struct TLitSaveReport {
   bool Saved = false;
-  std::string Message;        // the program's message when the save failed
-  std::size_t Unwritten = 0;  // objects of kinds the file writer cannot write yet
+  std::string Message;  // the program's message when the save failed
+  // Objects of kinds the file writer cannot write yet, and regions naming such objects (or a
+  // texture that is not in the document's texture table).
+  std::size_t Unwritten = 0;
 };
 
 class TLitWriter {
@@ -95,8 +112,8 @@ class TLitWriter {
   explicit TLitWriter(const TLitDocument& document) : doc_(document) {}
 
   // The document as file content. `header` fills offsets 0..30 (see MakeLitHeader). Every
-  // object's Tag is 0 again afterwards. Throws std::logic_error when a line holds a node that
-  // the node collection does not hold.
+  // object's Tag is 0 again afterwards. Throws std::logic_error when a line or a region holds a
+  // node that the node collection does not hold.
   TLitContent Content(const std::array<std::uint8_t, kLitHeaderSize>& header,
                       std::size_t* unwritten = nullptr) const;
   // The file's bytes, written straight from the document (no TLitContent copy in between).

@@ -130,7 +130,12 @@ struct TLitLine {
   friend bool operator==(const TLitLine&, const TLitLine&) = default;
 };
 
-// Regions and sweeps (tags 9, 10), kept as read until those kinds exist as objects.
+// Regions and sweeps (tags 9, 10). The cells keep the file's order: lines (ids), vertices (a
+// region: node ids; a sweep: three raw cells each), the first index part (a region: three vertex
+// indices per triangle), the second (a region: its normals), the mapping (colour cells; mode 2
+// starts with a texture index), then (regions) pairs of split-line node ids. A region read is
+// sound: every index names one of its vertices, its normals are one per triangle, one per vertex
+// or none, its mapping is what its colour mode asks for and its split nodes come in pairs.
 struct TLitMesh {
   TLitTag Tag = TLitTag::Region;
   TLitObjectHead Head;

@@ -430,9 +430,30 @@ class Reader {
       if (raw > m) Fail("sweep colour cells exceed its mapping");
       for (std::uint64_t i = mapAt + raw; i < mapAt + m; ++i) nodeId(i);
     }
-    if (!sweep)
+    if (!sweep) {
       for (std::uint64_t i = used; i < cells; ++i) nodeId(i);
+      CheckRegion(mesh, used);
+    }
     content_.Meshes.push_back(std::move(mesh));
+  }
+
+  // The sections of a region must describe a drawable surface: three indices per triangle, each
+  // naming one of its vertices; one normal per face or per vertex (or none); the colour cells its
+  // colour mode asks for; split nodes in pairs.
+  void CheckRegion(const TLitMesh& mesh, std::uint64_t used) {
+    const auto v = static_cast<std::uint64_t>(mesh.VertexCount);
+    const auto a = static_cast<std::uint64_t>(mesh.FirstIndexCount);
+    const auto normals = static_cast<std::uint64_t>(mesh.SecondIndexCount);
+    const auto m = static_cast<std::uint64_t>(mesh.MappingCount);
+    if (a % 3 != 0) Fail("region indices are not three per triangle");
+    const std::uint64_t indicesAt = static_cast<std::uint64_t>(mesh.LineCount) + v;
+    for (std::uint64_t i = indicesAt; i < indicesAt + a; ++i)
+      if (mesh.Cells[i] >= v) Fail("region index beyond its vertices");
+    if (normals != 0 && normals != a / 3 && normals != v)
+      Fail("region normal count fits neither its triangles nor its vertices");
+    const std::uint64_t colours = mesh.ColourMode == 0 ? 1 : mesh.ColourMode == 1 ? v : a + 2;
+    if (m != colours) Fail("region colour cells do not match its colour mode");
+    if ((mesh.Cells.size() - used) % 2 != 0) Fail("region split nodes are not in pairs");
   }
 
   void ReadComposite(TLitTag tag) {

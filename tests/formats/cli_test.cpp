@@ -132,5 +132,29 @@ TEST_F(CliTest, ConvertLoadsAndSaves) {
             0);
 }
 
+// A project with a region: info counts it, convert carries it over.
+TEST_F(CliTest, RegionsAreCountedAndConverted) {
+  littest::File f;
+  f.Record(0);
+  for (int i = 0; i < 3; ++i) f.Record(2, littest::NodeBody("n", float(i), float(i / 2), 0));
+  littest::Body line;
+  line.Head(4, "L").LineFields(1, 1, -1, 0, 0, 0).Ids({0, 1, 2});
+  littest::Body region;
+  region.Head(13, "F").U8(8).U8(0).U8(0).U8(0).U32(1).U32(3).U32(3).U32(1).U32(1).U32(0);
+  region.Ids({3, 0, 1, 2, 0, 1, 2, 0x007F0000, 0x0000FFFF});
+  f.Record(3, line).Record(9, region).End();
+  const std::string in = Write("region.lit", f.bytes);
+  const std::string out = (folder / "out.lit").string();
+  const CliRun convert = Cli("convert '" + in + "' '" + out + "'", folder);
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  EXPECT_TRUE(convert.err.empty()) << convert.err;
+  for (const std::string& file : {in, out}) {
+    const CliRun info = Cli("info '" + file + "'", folder);
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"nodes\":3,\"lines\":1,"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"regions\":1,"), std::string::npos) << info.out;
+  }
+}
+
 }  // namespace
 }  // namespace tessane

@@ -333,11 +333,11 @@ TEST(LitRead, LaterKindsAreReadAndCounted) {
   legend.Head(7, "D").LineFields(1, 1, -1, 0, 0, 0).U16(2).U16(1).U16(0).U16(2000);
   legend.U8(50).U8(0).U8(1).U8(0).Ids({0, 1});
   f.Record(8, legend);
-  // Region: 1 line, 3 vertices, no index parts, mapping = the texture index + 1 raw cell, one
-  // extra node.
+  // Region: 1 line, 3 vertices, no index parts, mapping = the texture index + the span cell, one
+  // split pair.
   Body region;
   region.Head(13, "F").U8(0).U8(2).U16(0).U32(1).U32(3).U32(0).U32(0).U32(2).U32(0);
-  region.Ids({3, 0, 1, 2, 0, 0x3F800000, 2});
+  region.Ids({3, 0, 1, 2, 0, 0x3F800000, 2, 0});
   f.Record(9, region);
   // Sweep in colour mode 1: lines 3 and 4 (3 and 2 nodes), one vertex (3 cells), mapping of
   // 3 + 1 + 2 raw cells and one node id.

@@ -31,12 +31,15 @@ class ProjectOnRoot : public DocumentFixture {
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
+  // An open line, a rectangle, a circle and a translucent region on the rectangle.
   void DrawSomething() {
     Draw({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    DrawRect(2, 2, 1, 0.5f);
+    TRectGL* rect = DrawRect(2, 2, 1, 0.5f);
     DrawCircle(5, 5, 1, 12);
+    root->Meshes().MakeRegionFromLine(*rect)->SetTransparency(40);
     Commit();
   }
+  std::size_t Meshes() { return root->Meshes().Count(); }
 
   fs::path dir_;
 };
@@ -53,6 +56,7 @@ TEST_F(ProjectOnRoot, SaveThenOpenShowsTheSameDocumentWithoutHistory) {
   ASSERT_TRUE(saved.Saved) << saved.Message;
   EXPECT_FALSE(root->Modified());
   const std::size_t nodes = Nodes().Count(), lines = Lines().Count();
+  ASSERT_EQ(Meshes(), 1u);
 
   Draw({{9, 9, 0}, {8, 8, 0}});  // an unsaved change that opening the file discards
   Commit();
@@ -60,6 +64,9 @@ TEST_F(ProjectOnRoot, SaveThenOpenShowsTheSameDocumentWithoutHistory) {
   ASSERT_EQ(loaded.Status, TLitLoadStatus::Loaded) << loaded.Problem;
   EXPECT_EQ(Nodes().Count(), nodes);
   EXPECT_EQ(Lines().Count(), lines);
+  ASSERT_EQ(Meshes(), 1u);
+  EXPECT_EQ(dynamic_cast<TMeshGL&>(*root->Meshes().Items(0)).Transparency(), 40);
+  EXPECT_EQ(root->Meshes().OpaqueCount(), 0u);
   EXPECT_FALSE(root->Modified());
   EXPECT_FALSE(root->Recycle().CanUndo());
   ASSERT_EQ(root->ViewRecords().size(), 1u);
@@ -74,6 +81,7 @@ TEST_F(ProjectOnRoot, SaveThenOpenShowsTheSameDocumentWithoutHistory) {
   ASSERT_EQ(LoadProject(*root, again).Status, TLitLoadStatus::Loaded);
   EXPECT_EQ(Nodes().Count(), nodes);
   EXPECT_EQ(Lines().Count(), lines);
+  EXPECT_EQ(Meshes(), 1u);
   ExpectConsistent();
 }
 
@@ -89,6 +97,7 @@ TEST_F(ProjectOnRoot, MergeIsOneUndoStepAndKeepsTheOpenDocumentsViews) {
   ASSERT_TRUE(merged.ok()) << merged.Problem;
   EXPECT_EQ(Nodes().Count(), 2 * nodes);
   EXPECT_EQ(Lines().Count(), 2 * lines);
+  EXPECT_EQ(Meshes(), 2u);
   EXPECT_EQ(root->ViewRecords().size(), 1u);
   EXPECT_TRUE(root->Modified());
   ExpectConsistent();
@@ -96,8 +105,10 @@ TEST_F(ProjectOnRoot, MergeIsOneUndoStepAndKeepsTheOpenDocumentsViews) {
   ASSERT_TRUE(root->Undo());
   EXPECT_EQ(Picture(), before);
   ExpectConsistent();
+  EXPECT_EQ(Meshes(), 1u);
   ASSERT_TRUE(root->Redo());
   EXPECT_EQ(Lines().Count(), 2 * lines);
+  EXPECT_EQ(Meshes(), 2u);
   ExpectConsistent();
 }
 
@@ -125,6 +136,7 @@ TEST_F(ProjectOnRoot, AFileThatCannotBeUsed) {
   EXPECT_EQ(opened.Message, "无效的文件!");
   EXPECT_EQ(Nodes().Count(), 0u);
   EXPECT_EQ(Lines().Count(), 0u);
+  EXPECT_EQ(Meshes(), 0u);
   EXPECT_FALSE(root->Modified());
   EXPECT_FALSE(root->Recycle().CanUndo());
   ExpectConsistent();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,6 +117,50 @@ TEST_F(RenderProjectTest, RefusesFilesItCannotReadAndSizesOutOfRange) {
   std::string error;
   EXPECT_TRUE(RenderProject(path, 20, 10, frame, &error)) << error;
   EXPECT_TRUE(frame.Valid());
+  std::filesystem::remove_all(dir);
+}
+
+// Regions saved in a project are drawn when it is rendered: a shaded red square on the left, an
+// unshaded green one on the right (exactly its colour), the background between and around them.
+// TESSANE_SHOT_DIR keeps the picture.
+TEST_F(RenderProjectTest, RegionsOfAProjectAreDrawn) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("tessane_render_regions_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "regions.lit").string();
+  TLineGL* left = Draw({{-1.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {-1.5f, 0.5f, 0}},
+                       okClosedLine);
+  TLineGL* right =
+      Draw({{0.5f, -0.5f, 0}, {1.5f, -0.5f, 0}, {1.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}, okClosedLine);
+  TContourGL* shaded = root->Meshes().MakeRegionFromLine(*left);
+  TContourGL* plain = root->Meshes().MakeRegionFromLine(*right);
+  ASSERT_NE(shaded, nullptr);
+  ASSERT_NE(plain, nullptr);
+  shaded->SetColour({220, 0, 0});
+  plain->SetColour({0, 200, 0});
+  plain->SetShading(false);
+  Commit();
+  ASSERT_TRUE(SaveProject(*root, path).Saved);
+  root.reset();  // one document at a time
+
+  TFrame frame;
+  std::string error;
+  ASSERT_TRUE(RenderProject(path, 200, 100, frame, &error)) << error;
+  if (const char* shots = std::getenv("TESSANE_SHOT_DIR"))
+    WriteFrameFile((std::filesystem::path(shots) / "regions.png").string(), frame);
+  auto pixel = [&](int x, int y) {
+    const std::size_t at = (std::size_t(y) * 200 + std::size_t(x)) * 3;
+    return std::array<int, 3>{frame.Pixels[at], frame.Pixels[at + 1], frame.Pixels[at + 2]};
+  };
+  const auto background = pixel(100, 50);
+  EXPECT_EQ(pixel(48, 5), background);
+  EXPECT_EQ(pixel(152, 95), background);
+  const auto red = pixel(48, 50);
+  EXPECT_NE(red, background);
+  EXPECT_GT(red[0], 40);
+  EXPECT_LT(red[1], red[0] / 4);
+  EXPECT_LT(red[2], red[0] / 4);
+  EXPECT_EQ(pixel(152, 50), (std::array<int, 3>{0, 200, 0}));
   std::filesystem::remove_all(dir);
 }
 
