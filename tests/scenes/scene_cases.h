@@ -210,7 +210,7 @@ inline void Oblique(TCaseBuilder& b, bool fromBelow, bool parallel = false) {
   TV3f centre = camera.Centre();
   camera.SetProjection(parallel);
   camera.SetUp({0, 0, 1});
-  camera.SetEye({centre.x - 6, centre.y - 9, centre.z + (fromBelow ? -7.0f : 7.0f)});
+  camera.SetEye({centre.x - 4, centre.y - 6, centre.z + (fromBelow ? -9.0f : 9.0f)});
   camera.SetCentre(centre);
   camera.SetDepthRange(200);
   camera.SetScale(0.5f);
