@@ -6,11 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "bench_scenes.h"
 #include "document/root.h"
+#include "formats/lit_root.h"
 #include "scene/collections.h"
 #include "scene/meshes.h"
 
@@ -78,6 +81,27 @@ void BM_MakeRegions(benchmark::State& state) {
   state.counters["regions/s"] = benchmark::Counter(double(made), benchmark::Counter::kIsRate);
 }
 
+// Opening a project of side x side regions (and their lines and nodes) into an empty document.
+void BM_LoadRegionGrid(benchmark::State& state) {
+  const int side = int(state.range(0));
+  const std::string path = "/tmp/tessane_region_grid_" + std::to_string(side) + ".lit";
+  if (!SaveProject(RegionGrid(side), path).Saved) state.SkipWithError("cannot write the project");
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto root = std::make_unique<TRootGL>(nullptr, "");
+    state.ResumeTiming();
+    const TLitLoadReport report = LoadProject(*root, path);
+    benchmark::DoNotOptimize(report);
+    objects += root->Nodes().Count() + root->Lines().Count() + root->Meshes().Count();
+    state.PauseTiming();
+    root.reset();
+    state.ResumeTiming();
+  }
+  state.counters["objects/s"] = benchmark::Counter(double(objects), benchmark::Counter::kIsRate);
+  std::remove(path.c_str());
+}
+
 void BM_FullPaintRegions(benchmark::State& state) {
   TRootGL& root = RegionGrid(int(state.range(0)));
   for (auto _ : state) {
@@ -123,6 +147,7 @@ void BM_MoveNodeSharedByK(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MakeRegions)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadRegionGrid)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FullPaintRegions)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveNodeSharedByK)
     ->Arg(1)
