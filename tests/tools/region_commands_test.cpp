@@ -197,6 +197,20 @@ TEST_F(RegionCommandsTest, ASelectionIsUsedAtOnceAndThePropertyBarEditsTheRegion
   ASSERT_TRUE(root->Undo());
   EXPECT_EQ(Picture(), made);
 
+  // The colour list reads its items by their layout: colour bytes that are 0 split nothing.
+  const TOptionControl colour = bar.Controls()[ControlOf("颜色")];
+  ASSERT_GE(colour.Items.size(), 9u);
+  EXPECT_EQ(colour.Items[0], "黑色");
+  EXPECT_EQ(colour.Items.back(), "自定义...");
+  ASSERT_GE(colour.Selected, 0);
+  EXPECT_EQ(colour.Items[std::size_t(colour.Selected)], "黄色");
+  EXPECT_TRUE(bar.ApplyChoice(ControlOf("颜色"), 6));  // 红色
+  EXPECT_EQ(region->Colour(), (TColourRGB{255, 0, 0}));
+  region->DefaultColour() = {255, 255, 0};  // the sticky default the choice wrote
+  Commit();
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(Picture(), made);
+
   // A name is an attribute the document does not keep in its history: renaming makes no step
   // (once a paint has let go of the region's earlier change bits, as in the editor).
   Paint();
