@@ -91,6 +91,17 @@ class THideList {
   std::vector<TPickAbleObject*> slots_;
 };
 
+// What a region command did.
+struct TRegionResult {
+  // The new regions, in the order they were made.
+  std::vector<TContourGL*> Made;
+  // Selected regions marked to triangulate again (the step's closing rebuilds them).
+  std::size_t Retriangulated = 0;
+  // New regions whose triangulation failed: they show their outline only.
+  std::size_t Failed = 0;
+  bool DidSomething() const { return !Made.empty() || Retriangulated > 0; }
+};
+
 // A named camera view of the view-record box (at most kMaxViewRecords).
 inline constexpr std::size_t kMaxViewRecords = 8;
 
@@ -204,6 +215,25 @@ class TRootGL : public TSceneHooks,
   void Purge();
   // The Delete command over the selection list.
   void DeleteSelection();
+  // Empties the selection list; its objects are no longer selected (host message 73).
+  void ClearSelection();
+
+  // ---- region commands ("面域", "嵌套面域"; last command 14, one undo step each) ----
+  // Over the selection: every selected region triangulates again; the selected closed line-type
+  // objects (closed lines, rectangles, circles) make one region each or, `nested`, one region
+  // together whose main contour is the one of largest area and whose holes are the others, and
+  // the selection is emptied. A failed triangulation, and a selection holding neither closed
+  // lines nor regions, are told in the status bar. An empty selection does nothing (the caller
+  // lets the user pick a line instead).
+  TRegionResult MakeRegions(bool nested);
+  // A region from one closed line (the one the user clicked); `nested` adds the closed lines
+  // inside it as holes. A line that is not a closed line of the document makes nothing and the
+  // status bar says so.
+  TRegionResult MakeRegionFromLine(TLineGL& line, bool nested);
+  // The shown closed line-type objects other than `contour` that lie in its plane with every node
+  // strictly inside it, less those inside another of them (islands in a hole); in collection
+  // order.
+  TLineList ClosedLinesInside(const TLineGL& contour) const;
   // Appends the positions every visible object offers for snapping; whether `points` is not
   // empty afterwards.
   bool CollectSnapPoints(std::vector<TV3f>& points);

@@ -39,15 +39,29 @@ void TWorkManager::InsideTool(F&& handler) {
     // The fault is the tool's: the diagnostic line and the backup, then the tool ends and the
     // editor goes on with its document.
     --toolCalls_;
-    toolPending_ = false;
+    toolPending_ = modePending_ = returnPending_ = false;
+    pendingMode_.reset();
+    pendingShown_.reset();
     EndFaultyTool();
     return;
   }
-  if (--toolCalls_ == 0 && toolPending_) {
+  if (--toolCalls_ == 0) ApplyPending();
+}
+
+void TWorkManager::ApplyPending() {
+  if (toolPending_) {
     toolPending_ = false;
     ApplyTool(pendingToolId_);
+  } else if (modePending_) {
+    modePending_ = false;
+    ApplyMode(std::move(pendingMode_));
+  } else if (returnPending_) {
+    returnPending_ = false;
+    ApplyReturn(std::move(pendingShown_));
   }
 }
+
+TBaseTool* TWorkManager::ActiveTool() const { return mode_ ? mode_.get() : root_.Tool(); }
 
 void TWorkManager::EndFaultyTool() {
   root_.ToolFault(TCrashSite::ToolDispatch);
@@ -68,10 +82,52 @@ void TWorkManager::EndFaultyTool() {
 void TWorkManager::SetTool(std::uint8_t id) {
   if (toolCalls_ > 0) {
     toolPending_ = true;
+    modePending_ = returnPending_ = false;
     pendingToolId_ = id;
     return;
   }
   ApplyTool(id);
+}
+
+void TWorkManager::BeginMode(std::unique_ptr<TBaseTool> mode) {
+  if (toolCalls_ > 0) {
+    modePending_ = true;
+    toolPending_ = returnPending_ = false;
+    pendingMode_ = std::move(mode);
+    return;
+  }
+  ApplyMode(std::move(mode));
+}
+
+void TWorkManager::ReturnToSelection(std::unique_ptr<TOptionSource> shown) {
+  if (toolCalls_ > 0) {
+    returnPending_ = true;
+    toolPending_ = modePending_ = false;
+    pendingShown_ = std::move(shown);
+    return;
+  }
+  ApplyReturn(std::move(shown));
+}
+
+void TWorkManager::ApplyMode(std::unique_ptr<TBaseTool> mode) {
+  if (!mode) return;
+  ApplyTool(kToolSelection);
+  if (ToolChanged) ToolChanged(nullptr);
+  mode_ = std::move(mode);
+  shown_.reset();
+  capturing_ = false;
+  fullRedraw_ = true;
+  AnnounceTool();
+}
+
+void TWorkManager::ApplyReturn(std::unique_ptr<TOptionSource> shown) {
+  ApplyTool(kToolSelection);
+  if (ToolChanged) ToolChanged(nullptr);
+  mode_.reset();
+  shown_ = std::move(shown);
+  capturing_ = false;
+  fullRedraw_ = true;
+  AnnounceTool();
 }
 
 void TWorkManager::ApplyTool(std::uint8_t id) {
@@ -91,11 +147,21 @@ void TWorkManager::ApplyTool(std::uint8_t id) {
 
 void TWorkManager::RecreateTool() {
   if (ToolChanged) ToolChanged(nullptr);
+  mode_.reset();
+  shown_.reset();
   root_.RecreateTool();
+  AnnounceTool();
+}
+
+void TWorkManager::AnnounceTool() {
   if (!ToolChanged) return;
   const std::uint8_t id = toolId_;
   TOptionSource* shown = nullptr;
-  if (id == kToolNone)
+  if (mode_)
+    shown = mode_.get();
+  else if (shown_)
+    shown = shown_.get();
+  else if (id == kToolNone)
     shown = nullptr;
   else if (IsViewTool(id) || id == kToolAreaZoom)
     shown = &root_.Camera();
@@ -187,7 +253,7 @@ void TWorkManager::Text(const std::string& text) {
 
 void TWorkManager::Escape() {
   if (IsViewTool(toolId_)) return;
-  if (TBaseTool* tool = root_.Tool()) InsideTool([tool] { tool->Cancel(); });
+  if (TBaseTool* tool = ActiveTool()) InsideTool([tool] { tool->Cancel(); });
 }
 
 // ---- dispatch ----
@@ -240,7 +306,7 @@ void TWorkManager::Dispatch() {
     HandleViewTool();
     return;
   }
-  if (TBaseTool* tool = root_.Tool()) InsideTool([this, tool] { tool->HandleEvent(event_); });
+  if (TBaseTool* tool = ActiveTool()) InsideTool([this, tool] { tool->HandleEvent(event_); });
 }
 
 void TWorkManager::HandleViewTool() {
@@ -315,7 +381,7 @@ void TWorkManager::EndViewOperation() {
 
 void TWorkManager::HandleText() {
   const std::string text = event_.Text;
-  TBaseTool* tool = IsViewTool(toolId_) ? nullptr : root_.Tool();
+  TBaseTool* tool = IsViewTool(toolId_) ? nullptr : ActiveTool();
   // Input the tool takes (a point, a length) wins over a shortcut command of the same letters.
   if (tool != nullptr && tool->AcceptsText(text)) {
     InsideTool([this, tool] { tool->HandleEvent(event_); });

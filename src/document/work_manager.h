@@ -62,6 +62,21 @@ class TWorkManager {
   // until that handler has returned, so no tool is freed while one of its own operations runs.
   void SetTool(std::uint8_t id);
   void SetFullRedraw(bool on) { fullRedraw_ = on; }
+
+  // ---- one-shot modes ----
+  // A command that needs an object under the pointer (a region command with nothing selected)
+  // puts a mode in the tool's place: the selection tool becomes the current tool id, and the mode
+  // takes the pointer, Esc and value-box input and is what the property bar shows until it ends.
+  // Choosing another tool ends it too.
+  void BeginMode(std::unique_ptr<TBaseTool> mode);
+  // Ends a mode (if any) and makes the selection tool current. The property bar shows `shown` (an
+  // object a command made; the work manager keeps it) in place of the selection tool's options
+  // until the tool changes.
+  // Both wait, like SetTool, while a tool's or mode's handler runs.
+  void ReturnToSelection(std::unique_ptr<TOptionSource> shown = nullptr);
+  TBaseTool* Mode() const { return mode_.get(); }
+  // What the property bar shows in place of the selection tool's options; null when nothing.
+  TOptionSource* ShownInstead() const { return shown_.get(); }
   // After every view action: full redraw on, capturing off.
   void ViewChanged();
 
@@ -119,8 +134,18 @@ class TWorkManager {
  private:
   void SwitchToolId(std::uint8_t id);
   void ApplyTool(std::uint8_t id);
-  // Frees the current tool, makes the one of the current id and tells the property bar.
+  // Frees the current tool (and a mode), makes the one of the current id and tells the property
+  // bar.
   void RecreateTool();
+  // Tells the property bar what it shows now: a mode, an object shown instead, the camera for
+  // the view tools, or the tool.
+  void AnnounceTool();
+  void ApplyMode(std::unique_ptr<TBaseTool> mode);
+  void ApplyReturn(std::unique_ptr<TOptionSource> shown);
+  // Runs what a handler asked for while it ran.
+  void ApplyPending();
+  // The mode when one runs, else the current tool.
+  TBaseTool* ActiveTool() const;
   // Runs a tool handler; a SetTool asked for meanwhile happens afterwards. A handler that throws
   // ends its tool (EndFaultyTool) instead of reaching the window's event loop.
   template <class F>
@@ -152,6 +177,14 @@ class TWorkManager {
   int toolCalls_ = 0;
   bool toolPending_ = false;
   std::uint8_t pendingToolId_ = 0;
+  // A mode or a return to the selection tool asked for while a handler ran (the latest request
+  // wins over an earlier one).
+  bool modePending_ = false;
+  bool returnPending_ = false;
+  std::unique_ptr<TBaseTool> pendingMode_;
+  std::unique_ptr<TOptionSource> pendingShown_;
+  std::unique_ptr<TBaseTool> mode_;
+  std::unique_ptr<TOptionSource> shown_;
   TShortcutCommands shortcuts_ = TShortcutCommands::Defaults();
   std::unique_ptr<TTimer> moveTimer_;
   std::unique_ptr<TTimer> settleTimer_;

@@ -63,6 +63,23 @@ std::vector<std::string> SplitItems(const std::string& joined) {
   return items;
 }
 
+// The items of a colour list (a list captioned "颜色"): each but the last is its name, a NUL, the
+// colour as four bytes and a NUL; the bytes of a colour may themselves be NUL, so the list is
+// read by its layout, not split at every NUL.
+std::vector<std::string> SplitColourItems(const std::string& joined) {
+  constexpr std::size_t kColourBytes = 4;
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start < joined.size()) {
+    const std::size_t end = joined.find('\0', start);
+    items.push_back(
+        joined.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1 + kColourBytes + 1;
+  }
+  return items;
+}
+
 }  // namespace
 
 TOptionBar::TOptionBar(TOptionBarView* view) : view_(view), timer_(MakeTimer()) {
@@ -78,7 +95,8 @@ TOptionControl TOptionBar::Describe(int index, const TOptionItem& item) const {
   c.HasLock = IsLockable(item.Kind);
   c.Locked = LockOf(item);
   if (item.Kind == TOptionKind::List) {
-    c.Items = SplitItems(current_->GetOptionItems(index));
+    const std::string joined = current_->GetOptionItems(index);
+    c.Items = c.Caption == "颜色" ? SplitColourItems(joined) : SplitItems(joined);
     if (const auto* n = std::get_if<TListIndex>(&item.Value))
       c.Selected =
           (n->Number >= 1 && std::size_t(n->Number) <= c.Items.size()) ? n->Number - 1 : -1;

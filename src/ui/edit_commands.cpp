@@ -1,6 +1,8 @@
 #include "ui/edit_commands.h"
 
 #include "document/root.h"
+#include "document/work_manager.h"
+#include "tools/region_pick_tool.h"
 #include "ui/window_actions.h"
 
 namespace tessane {
@@ -11,6 +13,14 @@ void TEditCommands::HandleCommands(TWindowActions& actions) {
   // The last-command byte (Delete) names the command in a crash's diagnostic line.
   actions.Handle(TCommandId::Delete,
                  [this] { root_.Guarded(TCrashSite::None, [this] { root_.DeleteSelection(); }); });
+  actions.Handle(TCommandId::Region, [this] { Region(false); });
+  actions.Handle(TCommandId::RegionMulti, [this] { Region(true); });
+}
+
+// Triangulation faults are the tessellator's crash site; with nothing selected the command waits
+// for the click that picks its line.
+void TEditCommands::Region(bool nested) {
+  root_.Guarded(TCrashSite::Tessellation, [this, nested] { RunRegionCommand(work_, nested); });
 }
 
 void TEditCommands::Undo() {

@@ -1,15 +1,18 @@
 // The edit commands: undo and redo (the current tool is told afterwards, so a line being drawn
-// follows), and Delete over the selection. The document runs each inside its own command scope.
+// follows), Delete over the selection, and the region commands "面域" and "嵌套面域" (over the
+// selection, or picking the closed line to use). The document runs each inside its own command
+// scope.
 #pragma once
 
 namespace tessane {
 
 class TRootGL;
 class TWindowActions;
+class TWorkManager;
 
 class TEditCommands {
  public:
-  explicit TEditCommands(TRootGL& root) : root_(root) {}
+  TEditCommands(TRootGL& root, TWorkManager& work) : root_(root), work_(work) {}
   TEditCommands(const TEditCommands&) = delete;
   TEditCommands& operator=(const TEditCommands&) = delete;
 
@@ -18,8 +21,10 @@ class TEditCommands {
  private:
   void Undo();
   void Redo();
+  void Region(bool nested);
 
   TRootGL& root_;
+  TWorkManager& work_;
 };
 
 }  // namespace tessane

@@ -67,7 +67,7 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   crash_ = std::make_unique<TCrashHandler>(*this, *root_, *files_, *status_);
   progress_ = std::make_unique<TProgressIndicator>(*this);
   viewCommands_ = std::make_unique<TViewCommands>(*root_, *work_, *viewer_);
-  editCommands_ = std::make_unique<TEditCommands>(*root_);
+  editCommands_ = std::make_unique<TEditCommands>(*root_, *work_);
   kinds_ = std::make_unique<TKindVisibility>(*root_, *actions_);
   toolbars_ = BuildToolBars(*this, *actions_);
   snapBox_ = new TSnapBox(*root_, toolbars_[kStandardBar]);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -449,6 +451,76 @@ TEST_F(WorkManagerTest, ResizeBurstAndViewToolRightClick) {
   wm->ViewChanged();
   EXPECT_FALSE(wm->Capturing());
   EXPECT_TRUE(wm->FullRedraw());
+}
+
+// A mode stands in for the tool: it gets the pointer, Esc and texts while the selection tool is
+// the current id, and may end itself from inside its own handler.
+TEST_F(WorkManagerTest, AModeTakesTheInputUntilItReturnsToTheSelectionTool) {
+  wm->SetTool(kToolLine);
+  ToolLog modeLog;
+  auto owned = std::make_unique<FakeTool>(*root, 0, modeLog);
+  FakeTool* mode = owned.get();
+  wm->BeginMode(std::move(owned));
+  EXPECT_EQ(wm->ToolId(), kToolSelection);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->Id, kToolSelection);
+  EXPECT_EQ(wm->Mode(), mode);
+  EXPECT_EQ(shownObjects.back(), mode);
+
+  log.events.clear();
+  wm->Press(5, 6, 0, kLeftButton);
+  wm->Text("1/2");
+  wm->Text("L");  // not the mode's input: the shortcut still runs
+  EXPECT_EQ(modeLog.events, (std::vector<std::string>{"P5,6", "T:1/2"}));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(executed, std::vector<std::string>{"ADrawLine"});
+  // The shortcut chose a tool: the mode is gone with the selection tool.
+  EXPECT_EQ(wm->Mode(), nullptr);
+  EXPECT_EQ(modeLog.destroyed, 1);
+  EXPECT_EQ(wm->ToolId(), kToolLine);
+
+  // Esc: the mode returns to the selection tool from inside its handler and shows what it made.
+  owned = std::make_unique<FakeTool>(*root, 0, modeLog);
+  mode = owned.get();
+  TOptionSource* made = nullptr;
+  mode->OnCancel = [&] {
+    auto shown = std::make_unique<TOptionSource>();
+    made = shown.get();
+    wm->ReturnToSelection(std::move(shown));
+  };
+  wm->BeginMode(std::move(owned));
+  modeLog.events.clear();
+  wm->Escape();
+  EXPECT_EQ(modeLog.events, (std::vector<std::string>{"cancel", "after cancel"}));
+  EXPECT_EQ(modeLog.destroyed, 2);
+  EXPECT_EQ(wm->Mode(), nullptr);
+  EXPECT_EQ(wm->ToolId(), kToolSelection);
+  EXPECT_EQ(wm->ShownInstead(), made);
+  EXPECT_EQ(shownObjects.back(), made);
+  // Pointer input reaches the selection tool again.
+  wm->Press(1, 1, 0, kLeftButton);
+  EXPECT_EQ(log.events.back(), "P1,1");
+
+  // The object shown instead stays until the tool changes.
+  wm->SetTool(kToolSelection);
+  EXPECT_EQ(wm->ShownInstead(), made);
+  wm->SetTool(kToolLine);
+  EXPECT_EQ(wm->ShownInstead(), nullptr);
+  EXPECT_EQ(shownObjects.back(), Tool());
+}
+
+// A mode whose handler throws ends like a faulty tool: the editor goes on with the selection
+// tool.
+TEST_F(WorkManagerTest, AFaultyModeEndsAndTheSelectionToolStays) {
+  ToolLog modeLog;
+  auto owned = std::make_unique<FakeTool>(*root, 0, modeLog);
+  owned->OnCancel = [] { throw std::runtime_error("mode fault"); };
+  wm->BeginMode(std::move(owned));
+  wm->Escape();
+  EXPECT_EQ(wm->Mode(), nullptr);
+  EXPECT_EQ(modeLog.destroyed, 1);
+  EXPECT_EQ(wm->ToolId(), kToolSelection);
+  EXPECT_EQ(CountMessages(HostMessage::ToolFault), 1u);
 }
 
 }  // namespace
