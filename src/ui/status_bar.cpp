@@ -34,7 +34,9 @@ TWindowStatusBar::TWindowStatusBar(QMainWindow& window, TRootGL& root, TWorkMana
   bar->addWidget(prompt_, 1);
   notice_ = new TPromptLabel(QString(), &window);
   notice_->setObjectName(QStringLiteral("notice"));
-  bar->addPermanentWidget(notice_);
+  // The notice shares the width with the prompt: with no stretch of its own, the prompt took all of
+  // it and a notice was never seen.
+  bar->addPermanentWidget(notice_, 1);
   optionBarWidget_->SetPromptLabel(prompt_);
   valueBox_->OnSubmit = [this](const QString& text) { Submit(text); };
 }
@@ -63,5 +65,9 @@ void TWindowStatusBar::Submit(const QString& text) {
 void TWindowStatusBar::Notice(const QString& text) { notice_->setText(text); }
 
 QString TWindowStatusBar::NoticeText() const { return notice_->text(); }
+
+QString TWindowStatusBar::NoticeShownText() const {
+  return static_cast<const TPromptLabel*>(notice_)->ShownText();
+}
 
 }  // namespace tessane

@@ -40,6 +40,8 @@ class TWindowStatusBar {
   // Shown until the next notice or the next submission.
   void Notice(const QString& text);
   QString NoticeText() const;
+  // The notice as drawn at its current width (elided when it does not fit).
+  QString NoticeShownText() const;
   // The property bar lets go of what it shows (before the tool goes).
   void Release();
 

@@ -48,6 +48,8 @@ TEST_F(RegionWindowTest, TypingFAndClickingAClosedLineMakesAYellowFace) {
 
   ClickAt(At(0.5f, 2.0f));  // beside the line: nothing there, the mode waits
   EXPECT_EQ(window_->StatusBar().NoticeText(), QStringLiteral("此处没有闭合线"));
+  Settle();
+  EXPECT_EQ(window_->StatusBar().NoticeShownText(), QStringLiteral("此处没有闭合线"));
   EXPECT_EQ(root.Meshes().Count(), 0u);
 
   ClickAt(At(1, 0));  // the right-hand side of the square
