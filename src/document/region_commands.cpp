@@ -25,12 +25,6 @@ void Notice(std::string text) {
   SendHostMessage(HostMessage::Notice);
 }
 
-void TellFailures(std::size_t failed) {
-  if (failed == 0) return;
-  Notice(failed == 1 ? "面域无法三角剖分, 只显示其轮廓"
-                     : "有 " + std::to_string(failed) + " 个面域无法三角剖分, 只显示其轮廓");
-}
-
 // A closed outline seen in the plane of two coordinate axes: the axis pair is the one the plane's
 // normal is most nearly perpendicular to, so the outline keeps its shape.
 class TFlatOutline {
@@ -135,7 +129,7 @@ TRegionResult TRootGL::MakeRegions(bool nested) {
     }
   }
   ClearSelection();
-  TellFailures(result.Failed);
+  TellTriangulationFailures(result.Failed);
   MarkRedraw(rfScene);
   return result;
 }
@@ -155,7 +149,7 @@ TRegionResult TRootGL::MakeRegionFromLine(TLineGL& line, bool nested) {
     result.Made.push_back(region);
     if (failed) ++result.Failed;
   }
-  TellFailures(result.Failed);
+  TellTriangulationFailures(result.Failed);
   MarkRedraw(rfScene);
   return result;
 }

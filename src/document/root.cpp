@@ -359,12 +359,14 @@ void TRootGL::RefreshDerived() {
   linesDirty_ = false;
   const TRegenerateResult result = meshes_->Regenerate();
   if (result.GroupedChanged) solidsDirty_ = true;
-  if (result.Failed > 0) {
-    HostText() = result.Failed == 1
-                     ? "有一个面域无法三角剖分, 只显示其轮廓"
-                     : "有 " + std::to_string(result.Failed) + " 个面域无法三角剖分, 只显示其轮廓";
-    SendHostMessage(HostMessage::Notice);
-  }
+  TellTriangulationFailures(result.Failed);
+}
+
+void TRootGL::TellTriangulationFailures(std::size_t failed) {
+  if (failed == 0) return;
+  HostText() = failed == 1 ? std::string("面域无法三角剖分, 只显示其轮廓")
+                           : "有 " + std::to_string(failed) + " 个面域无法三角剖分, 只显示其轮廓";
+  SendHostMessage(HostMessage::Notice);
 }
 
 void TRootGL::CommitStep() {

@@ -203,6 +203,8 @@ class TRootGL : public TSceneHooks,
   // Rebuilds the regions over changed lines and nodes, inside the open step (so a change and the
   // regions it reshapes undo together). Runs once per change: CommitStep calls it first.
   void RefreshDerived();
+  // Says in the status bar that regions could not be triangulated (they show their outlines).
+  void TellTriangulationFailures(std::size_t failed);
   bool Undo();
   bool Redo();
   // Loading switches recording off for its duration.

@@ -1,65 +1,37 @@
 // Faces in the view: a region is painted shaded under its outline, found in the pick buffer where
 // lines and nodes on it still win, offers the point under the pointer for snapping, and a region
 // whose triangulation fails shows its outline and is reported once.
-#include <GL/gl.h>
-
 #include <cmath>
-#include <memory>
-#include <string>
 
-#include "document_fixture.h"
 #include "input/snapping.h"
-#include "platform/headless_gl.h"
+#include "paint_fixture.h"
 #include "scene/base_tesser.h"
 #include "scene/collections.h"
-#include "view/camera.h"
 
 namespace tessane {
 namespace {
 
-constexpr int kSize = 96;
-
-class FacesTest : public DocumentFixture {
+class FacesTest : public PaintFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    gl_ = HeadlessGL::Create(kSize, kSize, &error);
-    ASSERT_NE(gl_, nullptr) << error;
-    root->Camera().SetViewportWidth(kSize);
-    root->Camera().SetViewportHeight(kSize);
-    glViewport(0, 0, kSize, kSize);
+    PaintFixture::SetUp();
     TViewState top;
     top.Scale = 0.1f;  // 9.6 m across the view, the origin in its middle
     root->Camera().SetViewState(top);
   }
   void TearDown() override {
     TBaseTesser::FailForTests = false;
-    if (gl_) root->ReleasePaintResources();
+    PaintFixture::TearDown();
   }
   void Paint() {
     root->CommitStep();
     root->RenderFull(96.0);
-    glFinish();
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    pixels_ = gl_->ReadPixelsRGBA();
-  }
-  TColourRGB At(int x, int y) const {
-    const std::size_t i = (std::size_t(kSize - 1 - y) * kSize + std::size_t(x)) * 4;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-  }
-  void ScreenOf(const TV3f& p, int& x, int& y) const {
-    float sx = 0, sy = 0;
-    ASSERT_TRUE(root->Camera().WorldToScreen(p, sx, sy));
-    x = int(std::floor(sx));
-    y = int(std::floor(sy));
+    Read();
   }
   TLineGL* Square(float half) {
     return Draw({{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}},
                 okClosedLine);
   }
-
-  std::unique_ptr<HeadlessGL> gl_;
-  std::vector<std::uint8_t> pixels_;
 };
 
 TEST_F(FacesTest, ARegionIsPaintedShadedAndItsOutlineStaysOnTop) {
