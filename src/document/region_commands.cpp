@@ -100,10 +100,8 @@ TRegionResult TRootGL::MakeRegions(bool nested) {
 
   TCommandScope command(*this, TLastCommand::Region);
   for (TContourGL* region : regions) {
-    // The step's closing triangulates it again (a region's own change reaches no derived data, so
-    // the document is told that regions are due).
+    // The step's closing triangulates it again.
     region->BeginChange(cfGeometry);
-    linesDirty_ = true;
     ++result.Retriangulated;
   }
   if (outlines.empty()) return result;

@@ -356,8 +356,9 @@ void TRootGL::FreeUnowned() { unowned_.clear(); }
 
 void TRootGL::RefreshDerived() {
   if (!linesDirty_) return;
-  linesDirty_ = false;
   const TRegenerateResult result = meshes_->Regenerate();
+  // After the pass: the regions it rebuilt mark themselves changed, which is its own doing.
+  linesDirty_ = false;
   if (result.GroupedChanged) solidsDirty_ = true;
   TellTriangulationFailures(result.Failed);
 }

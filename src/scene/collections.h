@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "scene/object_lists.h"
@@ -11,6 +12,7 @@
 namespace tessane {
 
 class TContourGL;
+class TLinesGL;
 class TMeshGL;
 
 // What a regeneration pass did.
@@ -54,6 +56,14 @@ class TMeshsGL : public TbaseColl {
   TRegenerateResult Regenerate();
   // Smooth normals shared across the given meshes.
   void SmoothTogether(const TMeshList& meshes);
+  // Splits a region along its split lines into one region per connected part (clones keeping its
+  // attributes); each part's boundary loops reuse the region's lines where they match and are new
+  // closed lines of `lines` otherwise; the region leaves, and its lines that no mesh uses any more
+  // leave `lines`. The number of parts (0 when nothing was split).
+  std::size_t Explode(TMeshGL& mesh, TLinesGL& lines);
+  // Puts a texture (a non-zero reference) on the meshes; the regions among them get one set of
+  // texture coordinates unfolded over all of them together.
+  void ApplyTexture(std::int32_t texture, const TMeshList& meshes);
 
   // Opaque block, then translucent block without depth writes; every mesh's ChangeFlags become
   // 0 (also when the collection is hidden).

@@ -182,6 +182,11 @@ class TMeshGL : public TPickAbleObject {
   void VisitHeld(void (*visit)(TPickAbleObject& held, void* context), void* context) const override;
   bool IsTranslucent() const override { return fields_.Transparency > 0; }
   TSceneSection Section() const override { return TSceneSection::Meshes; }
+  // A mesh whose own geometry changed (new split lines, a command asking it to triangulate
+  // again) is rebuilt by the next regeneration.
+  bool ReachesDerivedData(bool removal) const override {
+    return !removal && (ChangeFlags & cfGeometry) != 0;
+  }
 
   // ---- drawing (GL 1.1; the collection sets the shared state) ----
   void Draw() override;

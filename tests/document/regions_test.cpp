@@ -276,5 +276,59 @@ TEST_F(RegionsTest, SmoothNormalsAreSharedAcrossRegionsOnCommonNodes) {
   EXPECT_NE(normalAt(*floor, *a), normalAt(*floor, *b));
 }
 
+TEST_F(RegionsTest, ExplodeSplitsARegionAlongItsSplitLinesAndUndoGivesItBack) {
+  // A 4 x 2 rectangle with a split line across its middle, from (2,0) to (2,2).
+  TLineGL* outline =
+      Draw({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {0, 2, 0}}, okClosedLine);
+  TContourGL* region = Region({outline});
+  region->SetColour({10, 20, 30});
+  region->SetSplitPairs({outline->NodeAt(1), outline->NodeAt(4)});
+  Commit();
+  ASSERT_EQ(region->SplitPairCount(), 1u);
+  const std::string before = Picture();
+  const std::size_t lines = Lines().Count();
+
+  EXPECT_EQ(root->Meshes().Explode(*region, Lines()), 2u);
+  Commit();
+  ASSERT_EQ(root->Meshes().Count(), 2u);
+  double total = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto* part = static_cast<TContourGL*>(root->Meshes().Items(i));
+    EXPECT_EQ(part->Colour(), (TColourRGB{10, 20, 30}));
+    EXPECT_EQ(part->LineCount(), 1u);
+    EXPECT_EQ(part->Line(0)->NodeSlots(), 4u);
+    EXPECT_NEAR(SignedArea(*part), 4.0, 1e-4);
+    total += SignedArea(*part);
+  }
+  EXPECT_NEAR(total, 8.0, 1e-4);
+  // The outline no region uses any more has left; the two squares are new lines.
+  EXPECT_EQ(Lines().Count(), lines + 1);
+  EXPECT_FALSE(Lines().Holds(*outline));
+  ExpectConsistent();
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(Picture(), before);
+
+  // Without split lines nothing happens.
+  TContourGL* plain = Region({Square(10, 0, 1)});
+  EXPECT_EQ(root->Meshes().Explode(*plain, Lines()), 0u);
+}
+
+TEST_F(RegionsTest, ATextureOnSeveralRegionsIsUnfoldedOverAllOfThem) {
+  TContourGL* left = Region({Square(0, 0, 1)});
+  TContourGL* right = Region({Square(3, 0, 1)});
+  root->Meshes().ApplyTexture(5, {left, right});
+  ASSERT_EQ(left->Texture(), 5);
+  ASSERT_EQ(right->Texture(), 5);
+  // One span over both: 4 m from the left square's edge to the right square's far edge.
+  float span;
+  const std::int32_t cell = right->ColourCell(1);
+  std::memcpy(&span, &cell, sizeof span);
+  EXPECT_FLOAT_EQ(span, 4.0f);
+  std::uint32_t largestS = 0;
+  for (std::size_t i = 2; i < right->ColourCells(); ++i)
+    largestS = std::max(largestS, std::uint32_t(right->ColourCell(i)) & 0xFFFF);
+  EXPECT_EQ(largestS, 65535u);
+}
+
 }  // namespace
 }  // namespace tessane
