@@ -116,6 +116,24 @@ TEST_F(FacesTest, SnappingOffersThePointOnTheFaceUnderThePointer) {
   AppOptions() = TAppOptions{};
 }
 
+TEST_F(FacesTest, TheDrawingPlaneFollowsAFaceUnderThePointer) {
+  // A roof plane rising along y, seen from above: its normal leans towards -y.
+  TLineGL* roof = Draw({{-3, -3, 0}, {3, -3, 0}, {3, 3, 3}, {-3, 3, 3}}, okClosedLine);
+  root->Meshes().MakeRegion({roof});
+  AppOptions().Snap = {1, 1, 1, 1, 1, 1, 1, 0};
+  Paint();
+  root->BuildPickTable();
+  int cx = 0, cy = 0;
+  ScreenOf({0.5f, 0.5f, 1.75f}, cx, cy);
+  root->DefaultPointerMove(cx, cy);
+  const TV3f n = root->Tracer().Plane().Normal();
+  const double s = 1.0 / std::sqrt(5.0);  // the roof's unit normal is (0, -1, 2) / sqrt 5
+  EXPECT_NEAR(std::fabs(n.y), s, 1e-3);
+  EXPECT_NEAR(std::fabs(n.z), 2 * s, 1e-3);
+  EXPECT_NEAR(n.x, 0.0, 1e-3);
+  AppOptions() = TAppOptions{};
+}
+
 TEST_F(FacesTest, AFailedTriangulationShowsTheOutlineAndIsReportedOnce) {
   TLineGL* outline = Square(3);
   TContourGL* region = root->Meshes().MakeRegion({outline});
