@@ -28,6 +28,9 @@ TEST_F(SelectionWindowTest, AClickedLineIsHighlightedAndDeletedAndAWindowTakesTw
   ASSERT_EQ(root.Lines().Count(), 2u);
   TPickAbleObject* first = root.Lines().Items(0);
   EXPECT_FALSE(window_->Action("ADelete")->isEnabled());
+  window_->Action("ASelection")->trigger();
+  Settle(150);
+  ASSERT_EQ(window_->Work().ToolId(), kToolSelection);
 
   ClickAt(At(0.3f, 0));
   Settle(100);
