@@ -73,20 +73,14 @@ class TFlatOutline {
 
 }  // namespace
 
-void TRootGL::ClearSelection() {
-  if (selection_.empty()) return;
-  for (TPickAbleObject* o : selection_) o->SelMode = 0;
-  selection_.clear();
-  MarkRedraw(rfScene);
-  SendHostMessage(HostMessage::SelectionChanged);
-}
+void TRootGL::ClearSelection() { selectManager_->ClearSelection(); }
 
 TRegionResult TRootGL::MakeRegions(bool nested) {
   TRegionResult result;
-  if (selection_.empty()) return result;
+  if (Selection().empty()) return result;
   std::vector<TContourGL*> regions;
   TLineList outlines;
-  for (TPickAbleObject* o : selection_) {
+  for (TPickAbleObject* o : Selection()) {
     if ((o->SelMode & smWhole) == 0 || !InDocument(*o)) continue;
     if (o->Kind == okRegion)
       regions.push_back(static_cast<TContourGL*>(o));

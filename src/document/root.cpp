@@ -77,6 +77,14 @@ TRootGL::TRootGL(TDocumentView* viewer, const std::string& optionsFile,
   lines_ = std::make_unique<TLinesGL>();
   meshes_ = std::make_unique<TMeshsGL>();
   solids_ = std::make_unique<TSolidsGL>();
+  TSelectWiring selection;
+  selection.Scene = this;
+  selection.Picks = pickTable_.get();
+  selection.Camera = camera_.get();
+  selection.RequestRedraw = [this] { RequestRedraw(); };
+  selection.SelectionChanged = [] { SendHostMessage(HostMessage::SelectionChanged); };
+  selection.SetLastCommand = [this](std::uint8_t number) { lastCommand_ = number; };
+  selectManager_ = std::make_unique<TSelectManager>(std::move(selection));
   recycle_ = std::make_unique<TRecycleManager>(*this);
   redrawFlags_ = 0;
 }
@@ -86,7 +94,7 @@ TRootGL::~TRootGL() {
   if (SceneHooks() == this) SetSceneHooks(nullptr);
   Guarded(TCrashSite::Shutdown, [this] {
     tool_.reset();
-    selection_.clear();
+    selectManager_.reset();
     hideList_.Clear();
     unowned_.clear();
     solids_.reset();
@@ -186,12 +194,8 @@ bool TRootGL::Guarded(TCrashSite site, const std::function<void()>& work) {
 
 // ---- notification hub ----
 
-bool TRootGL::IsSelected(const TPickAbleObject& object) const {
-  return std::find(selection_.begin(), selection_.end(), &object) != selection_.end();
-}
-
 void TRootGL::Leaving(TPickAbleObject& object) {
-  if (!selection_.empty()) std::erase(selection_, &object);
+  selectManager_->ObjectLeaving(object);
   // Nothing that left is offered by picking or snapping again.
   pickTable_->Drop(object);
   snapping_->Drop(object);
@@ -386,7 +390,7 @@ void TRootGL::AfterHistoryMove(TLastCommand command) {
   lastCommand_ = static_cast<std::uint8_t>(command);
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->HistoryMoved();
   snapping_->Forget();
-  selection_.clear();
+  selectManager_->Forget();
   // The step brought the regions back with their lines: nothing to rebuild for it.
   linesDirty_ = false;
   solidsDirty_ = true;
@@ -397,7 +401,7 @@ void TRootGL::AfterHistoryMove(TLastCommand command) {
 bool TRootGL::Undo() {
   CommitStep();
   // The selection is emptied afterwards anyway; emptied first, departures need not search it.
-  if (recycle_->CanUndo()) selection_.clear();
+  if (recycle_->CanUndo()) selectManager_->Forget();
   bool walked = false;
   if (!Guarded(TCrashSite::Undo, [&] { walked = recycle_->Undo(); })) return false;
   if (walked) AfterHistoryMove(TLastCommand::Undo);
@@ -407,7 +411,7 @@ bool TRootGL::Undo() {
 bool TRootGL::Redo() {
   CommitStep();
   // The selection is emptied afterwards anyway; emptied first, departures need not search it.
-  if (recycle_->CanRedo()) selection_.clear();
+  if (recycle_->CanRedo()) selectManager_->Forget();
   bool walked = false;
   if (!Guarded(TCrashSite::Redo, [&] { walked = recycle_->Redo(); })) return false;
   if (walked) AfterHistoryMove(TLastCommand::Redo);
@@ -419,7 +423,7 @@ bool TRootGL::Redo() {
 void TRootGL::Clear() {
   SendHostMessage(HostMessage::ClearHideList);
   hideList_.Clear();
-  selection_.clear();
+  selectManager_->Forget();
   for (TDocumentListener* l : std::vector<TDocumentListener*>(listeners_)) l->DocumentCleared();
   pickTable_->Clear();
   snapping_->Forget();
@@ -459,8 +463,7 @@ void TRootGL::DeleteSelection() {
   // (the texture and model tools take the Delete command for their resources, with the tools)
   // Work on a copy: what leaves the document would otherwise be searched for in the list one by
   // one. Objects that stay are kept in their order.
-  const TGLObjectList selected = std::move(selection_);
-  selection_.clear();
+  const TGLObjectList selected = selectManager_->TakeList();
   const TSelectedObjects selectedObjects(selected);
   for (std::size_t i = selected.size(); i-- > 0;) {
     TPickAbleObject& o = *selected[i];
@@ -478,7 +481,8 @@ void TRootGL::DeleteSelection() {
   }
   // The orphan-node rule over the line section.
   HideOrphans(remainingLines);
-  selection_ = std::move(remaining);
+  selectManager_->Selection().assign(remaining.begin(), remaining.end());
+  selectManager_->SelectionChanged();
   MarkRedraw(rfScene);
 }
 

@@ -24,6 +24,7 @@
 #include "document/undo.h"
 #include "document/viewer.h"
 #include "input/pick_buffer.h"
+#include "input/select_manager.h"
 #include "input/snapping.h"
 #include "input/tracker.h"
 #include "scene/app_options.h"
@@ -142,15 +143,19 @@ class TRootGL : public TSceneHooks,
   const THideList& HideList() const { return hideList_; }
   std::vector<TNamedView>& ViewRecords() { return viewRecords_; }
   std::string& Note() { return note_; }
-  // The selection list until the selection manager owns it: objects the Delete command and the
-  // node cascades look at first. Objects leave it when they leave the document.
-  TGLObjectList& Selection() { return selection_; }
-  const TGLObjectList& Selection() const { return selection_; }
+  // The document's selection: the list, the hot object, the highlight. Objects leave it when they
+  // leave the document.
+  TSelectManager& SelectManager() { return *selectManager_; }
+  // The selection list: objects the Delete command and the node cascades look at first.
+  TModeGLList& Selection() { return selectManager_->Selection(); }
+  const TModeGLList& Selection() const { return selectManager_->Selection(); }
   // The collection that takes objects of a kind code (2 to 17 and 20); null for others.
   TbaseColl* CollectionOfKind(std::uint8_t kind) { return CollectionOf(SectionOfKind(kind)); }
   // ---- the scene as objects' own rules see it ----
   TbaseColl* CollectionOf(TSceneSection section) override;
-  const std::vector<TPickAbleObject*>& SelectedObjects() const override { return selection_; }
+  const std::vector<TPickAbleObject*>& SelectedObjects() const override {
+    return selectManager_->Selection();
+  }
   // Objects removed while nothing recorded them, freed when the step closes.
   const std::vector<std::unique_ptr<TPickAbleObject>>& Unowned() const { return unowned_; }
 
@@ -217,7 +222,7 @@ class TRootGL : public TSceneHooks,
   void Purge();
   // The Delete command over the selection list.
   void DeleteSelection();
-  // Empties the selection list; its objects are no longer selected (host message 73).
+  // Empties the selection; its objects are no longer selected (host message 73).
   void ClearSelection();
 
   // ---- region commands ("面域", "嵌套面域"; last command 14, one undo step each) ----
@@ -303,8 +308,8 @@ class TRootGL : public TSceneHooks,
   // fast ones).
   std::uint64_t FullPaintCount() const { return fullPaints_; }
   std::uint64_t FastPaintCount() const { return fastPaints_; }
-  // The overlays of every paint, over the scene or its captured frame: the track line, the
-  // current tool's feedback, the snap markers.
+  // The overlays of every paint, over the scene or its captured frame: the selection highlight,
+  // the track line, the current tool's feedback, the snap markers.
   void DrawOverlays();
   // Replays the captured frame (or clears to the background when there is none), then the
   // overlays; clears the redraw-requested flag.
@@ -338,7 +343,6 @@ class TRootGL : public TSceneHooks,
   bool Guarded(TCrashSite site, const std::function<void()>& work);
 
  private:
-  bool IsSelected(const TPickAbleObject& object) const;
   // Everything that refers to the object lets it go.
   void Leaving(TPickAbleObject& object);
   void AfterHistoryMove(TLastCommand command);
@@ -367,8 +371,8 @@ class TRootGL : public TSceneHooks,
   std::unique_ptr<TLinesGL> lines_;
   std::unique_ptr<TMeshsGL> meshes_;
   std::unique_ptr<TSolidsGL> solids_;
-  // (current tool, tracer, selection manager, snap candidates, work manager: with their parts)
-  TGLObjectList selection_;
+  std::unique_ptr<TSelectManager> selectManager_;
+  // (current tool, snap candidates, work manager: with their parts)
   std::vector<TDocumentListener*> listeners_;
   std::vector<std::unique_ptr<TPickAbleObject>> unowned_;
   THideList hideList_;

@@ -80,7 +80,6 @@ void TRootGL::RenderFull(double dpi, bool capture) {
       }
     }
   }
-  // (the selection highlight is drawn here unless the camera is changing)
   DrawOverlays();
   paintedScene_ = (redrawFlags_ & (1u << rfScene)) != 0;
   ClearRedrawFlags();
@@ -97,12 +96,13 @@ void TRootGL::RenderFast() {
     glClearColor(Channel(bg.r), Channel(bg.g), Channel(bg.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  // (the selection highlight)
   DrawOverlays();
   redrawRequested_ = false;
 }
 
 void TRootGL::DrawOverlays() {
+  // The selection highlight lies under the track line and the tool's feedback.
+  selectManager_->DrawSelection(drawSettings_);
   tracer_->DrawTrackLine(drawSettings_);
   if (tool_) {
     OverlayState();
@@ -113,6 +113,8 @@ void TRootGL::DrawOverlays() {
 
 void TRootGL::AfterPaint() {
   if (paintedScene_) SendHostMessage(HostMessage::PlanTo3DAvailability);
+  // Selected objects that left the document or were hidden are dropped or no longer chosen.
+  selectManager_->Validate();
   // (lines and meshes refresh their derived data when lines are dirty; composites rebuild when
   // solids are dirty)
   paintedScene_ = false;

@@ -82,6 +82,12 @@ class TBaseTool : public TEditAbleObject {
     return false;
   }
   virtual void ValueText(const std::string& text) { (void)text; }
+  // Whether a value-box text that is no shortcut command is still input for this tool (a name to
+  // select by); asked after the shortcut commands, before the text is refused.
+  virtual bool TakesText(const std::string& text) const {
+    (void)text;
+    return false;
+  }
 
   TRootGL& Root;
 };

@@ -167,6 +167,8 @@ void TWorkManager::AnnounceTool() {
     shown = &root_.Camera();
   else if (TOptionSource* other = ShownObject ? ShownObject(id) : nullptr)
     shown = other;
+  else if (id == kToolSelection)
+    shown = &root_.SelectManager();  // the options of the selected objects
   else
     shown = root_.Tool();
   ToolChanged(shown);
@@ -391,6 +393,10 @@ void TWorkManager::HandleText() {
   if (text.find_first_not_of(' ') == std::string::npos) {
     // Enter or Space alone: the tool's own meaning (finish, place the tracked point).
     if (tool != nullptr) InsideTool([this, tool] { tool->HandleEvent(event_); });
+    return;
+  }
+  if (tool != nullptr && tool->TakesText(text)) {
+    InsideTool([this, tool] { tool->HandleEvent(event_); });
     return;
   }
   // Neither the tool nor a shortcut command takes the text: the status bar says so.

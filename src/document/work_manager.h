@@ -122,7 +122,8 @@ class TWorkManager {
   // Runs an action of Actions() (the window triggers its action object).
   std::function<void(std::size_t action)> ExecuteAction;
   // What the property bar shows for a tool id when not the tool itself (the paste tool, the
-  // selection manager); null keeps the default choice.
+  // selection manager); null keeps the default choice (the selection manager for the selection
+  // tool).
   std::function<TOptionSource*(std::uint8_t id)> ShownObject;
   // Run before every full paint, after the undo step is closed.
   std::function<void()> ResetPickTable;

@@ -9,7 +9,6 @@ namespace tessane {
 
 class TLineTool : public TConnectDrawTool, public TDocumentListener {
  public:
-
   explicit TLineTool(TRootGL& root);
   ~TLineTool() override;
 

@@ -13,7 +13,6 @@ namespace tessane {
 
 class TSketchTool : public TConnectDrawTool, public TDocumentListener {
  public:
-
   explicit TSketchTool(TRootGL& root);
   ~TSketchTool() override;
 

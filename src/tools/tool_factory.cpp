@@ -3,6 +3,7 @@
 #include "document/root.h"
 #include "tools/line_tool.h"
 #include "tools/sketch_tool.h"
+#include "tools/transform_tool.h"
 
 namespace tessane {
 
@@ -12,6 +13,8 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TLineTool>(root);
     case kToolSketch:
       return std::make_unique<TSketchTool>(root);
+    case kToolSelection:
+      return std::make_unique<TTransformTool>(root);
     default:
       return nullptr;
   }

@@ -162,7 +162,7 @@ TEST_F(RegionCommandsTest, EscOrTheRightButtonLeaveThePickModeWithoutARegion) {
       Right(0.5f, 0);  // over the line: still no region
     EXPECT_EQ(work->Mode(), nullptr);
     EXPECT_EQ(work->ToolId(), kToolSelection);
-    EXPECT_EQ(bar.Current(), nullptr);
+    EXPECT_EQ(bar.Current(), &root->SelectManager());
     EXPECT_EQ(root->Meshes().Count(), 0u);
   }
 }
