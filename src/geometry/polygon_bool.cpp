@@ -20,8 +20,8 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 TPolygonBool::TPolygonBool(float tolerance) : tol_(std::max(double{tolerance}, 1e-9)) {}
 
 std::span<const std::uint32_t> TPolygonBool::Result(std::size_t k) const {
-  return std::span<const std::uint32_t>(resultIds_).subspan(resultStart_[k],
-                                                             resultStart_[k + 1] - resultStart_[k]);
+  return std::span<const std::uint32_t>(resultIds_)
+      .subspan(resultStart_[k], resultStart_[k + 1] - resultStart_[k]);
 }
 
 void TPolygonBool::Clear() {
@@ -251,8 +251,8 @@ void TPolygonBool::FindEvents() {
     point_.push_back(p0 + (p1 - p0) * tf);
     const auto id = firstNewId_ + static_cast<std::uint32_t>(crossings_.size());
     callerId_.push_back(id);
-    crossings_.push_back({id, point_.back(), callerId_[a0], callerId_[a1], callerId_[b0],
-                          callerId_[b1]});
+    crossings_.push_back(
+        {id, point_.back(), callerId_[a0], callerId_[a1], callerId_[b0], callerId_[b1]});
     eventsA_.push_back({i, ta, node});
     eventsB_.push_back({j, sb, node});
   }
@@ -275,8 +275,8 @@ void TPolygonBool::Splice(const std::vector<std::uint32_t>& seq, bool closed,
     const std::size_t first = out.size();
     for (; e < events.size() && events[e].edge == i; ++e) {
       // A node met twice on one segment (found from both segments at a corner) goes in once.
-      if (std::find(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                    events[e].node) != out.end())
+      if (std::find(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), events[e].node) !=
+          out.end())
         continue;
       push(events[e].node);
     }
@@ -287,7 +287,8 @@ void TPolygonBool::Splice(const std::vector<std::uint32_t>& seq, bool closed,
 // ---- classification ----
 
 // Crossing-number test of a point against a closed outline (nodes) in the projection.
-bool TPolygonBool::InsideByPoint(double x, double y, const std::vector<std::uint32_t>& outline) const {
+bool TPolygonBool::InsideByPoint(double x, double y,
+                                 const std::vector<std::uint32_t>& outline) const {
   bool inside = false;
   const std::size_t n = outline.size();
   for (std::size_t i = 0, k = n - 1; i < n; k = i++) {
@@ -319,8 +320,7 @@ TPolygonBool::Side TPolygonBool::Classify(const std::vector<std::uint32_t>& seq,
   if (y == prev) return Side::SharedOpposite;
   const double dx = u_[y] - u_[x], dy = v_[y] - v_[x];
   auto byPoint = [&] {
-    return InsideByPoint(u_[x] + dx * 0.5, v_[x] + dy * 0.5, other) ? Side::Inside
-                                                                    : Side::Outside;
+    return InsideByPoint(u_[x] + dx * 0.5, v_[x] + dy * 0.5, other) ? Side::Inside : Side::Outside;
   };
   if (next == kNone || prev == kNone) return byPoint();
   const double e1x = u_[next] - u_[x], e1y = v_[next] - v_[x];
@@ -445,7 +445,8 @@ bool TPolygonBool::LinkChains() {
       if (guard > chains_.size()) return false;
       used_[c] = true;
       const Chain& ch = chains_[c];
-      for (std::uint32_t k = 0; k < ch.count; ++k) resultIds_.push_back(callerId_[ChainNode(ch, k)]);
+      for (std::uint32_t k = 0; k < ch.count; ++k)
+        resultIds_.push_back(callerId_[ChainNode(ch, k)]);
       const std::uint32_t x = ChainNode(ch, ch.count);
       const std::uint32_t before = ChainNode(ch, ch.count - 1);
       // Candidates: unused stretches leaving x, and the outline's first stretch at its start.
@@ -564,7 +565,8 @@ TBoolOutcome TPolygonBool::Run(TBoolOperation operation, const TBoolOperand& a,
                                const TBoolOperand& b) {
   Clear();
   const bool cut = operation == TBoolOperation::Cut;
-  if (operation == TBoolOperation::None || static_cast<int>(operation) > 4) return TBoolOutcome::Failed;
+  if (operation == TBoolOperation::None || static_cast<int>(operation) > 4)
+    return TBoolOutcome::Failed;
   if (!a.Closed || (!b.Closed && !cut)) return TBoolOutcome::Failed;
   if (a.Points.size() != a.Ids.size() || b.Points.size() != b.Ids.size())
     return TBoolOutcome::Failed;
@@ -594,7 +596,8 @@ TBoolOutcome TPolygonBool::Run(TBoolOperation operation, const TBoolOperand& a,
         if (areaB < 0) std::reverse(seqB_.begin(), seqB_.end());
       }
       posA_.assign(u_.size(), kNone);
-      for (std::size_t i = 0; i < seqA_.size(); ++i) posA_[seqA_[i]] = static_cast<std::uint32_t>(i);
+      for (std::size_t i = 0; i < seqA_.size(); ++i)
+        posA_[seqA_[i]] = static_cast<std::uint32_t>(i);
       FindCandidates();
       SnapCorners();
       FindEvents();

@@ -92,9 +92,9 @@ struct Case {
   Outline b;
   TBoolOperation op;
   TBoolOutcome outcome;
-  std::vector<double> areas;           // of each result, ascending
+  std::vector<double> areas;             // of each result, ascending
   std::vector<std::uint32_t> sharedIds;  // ids of the operands that every result must hold
-  std::size_t newIds;                  // proper crossings
+  std::size_t newIds;                    // proper crossings
 };
 
 std::vector<Case> Cases() {
@@ -284,11 +284,9 @@ TEST(PolygonBool, ToleranceIsAModelDistance) {
   // 1e-6 m B's last side crosses the top side properly just beside it.
   const Outline b = Flat({{1, 2.00001f}, {1, 3}, {3, 3}, {3, 1}}, 10);
   TPolygonBool wide(kTol), narrow(1e-6f);
-  ASSERT_NE(wide.Run(TBoolOperation::Union, kSquare.Operand(), b.Operand()),
-            TBoolOutcome::Failed);
+  ASSERT_NE(wide.Run(TBoolOperation::Union, kSquare.Operand(), b.Operand()), TBoolOutcome::Failed);
   EXPECT_EQ(wide.Crossings().size(), 1u);
-  ASSERT_EQ(narrow.Run(TBoolOperation::Union, kSquare.Operand(), b.Operand()),
-            TBoolOutcome::Done);
+  ASSERT_EQ(narrow.Run(TBoolOperation::Union, kSquare.Operand(), b.Operand()), TBoolOutcome::Done);
   EXPECT_EQ(narrow.Crossings().size(), 2u);
 }
 
