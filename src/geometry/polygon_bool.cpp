@@ -511,7 +511,8 @@ void TPolygonBool::ResultsWhenApart(TBoolOperation operation) {
     AddResult(seqA_, false);
     return;
   }
-  // One corner of each outline away from the other outline decides which holds which.
+  // One corner of each outline away from the other outline decides which holds which (a corner
+  // at the contact lies on both outlines and would decide nothing).
   auto firstApart = [this](const std::vector<std::uint32_t>& seq,
                            const std::vector<std::uint32_t>& posOther) {
     for (std::uint32_t node : seq)
@@ -614,11 +615,7 @@ TBoolOutcome TPolygonBool::Run(TBoolOperation operation, const TBoolOperand& a,
       contactCount_ = distinct;
       resultStart_.push_back(0);
       if (contactCount_ < 2) {
-        // The original operands, before any contact was spliced in.
-        posA_.assign(u_.size(), kNone);
-        posB_.assign(u_.size(), kNone);
-        for (std::uint32_t node : seqA_) posA_[node] = 0;
-        for (std::uint32_t node : seqB_) posB_[node] = 0;
+        // The results are the operands as given, before any contact was spliced in.
         ResultsWhenApart(operation);
         return TBoolOutcome::Apart;
       }

@@ -331,5 +331,101 @@ TEST(PolygonBool, RandomStarsMatchTheAreaOracle) {
   }
 }
 
+// ---- convex outlines on a coarse lattice: shared corners, corners on sides, common runs ----
+
+std::vector<TV2f> Hull(std::vector<TV2f> pts) {
+  std::sort(pts.begin(), pts.end(),
+            [](const TV2f& p, const TV2f& q) { return p.x != q.x ? p.x < q.x : p.y < q.y; });
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  if (pts.size() < 3) return {};
+  auto turn = [](const TV2f& o, const TV2f& a, const TV2f& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<TV2f> hull(2 * pts.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (std::size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && turn(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) hull.clear();  // collinear points enclose nothing
+  return hull;
+}
+
+double Area2d(const std::vector<TV2f>& poly) {
+  double sum = 0;
+  for (std::size_t i = 0, k = poly.size() - 1; i < poly.size(); k = i++)
+    sum += double(poly[k].x) * poly[i].y - double(poly[i].x) * poly[k].y;
+  return sum / 2;
+}
+
+// The intersection of two convex outlines by clipping one with each side of the other.
+double ConvexIntersectionArea(std::vector<TV2f> subject, const std::vector<TV2f>& clip) {
+  for (std::size_t i = 0; i < clip.size() && !subject.empty(); ++i) {
+    const TV2f a = clip[i], b = clip[(i + 1) % clip.size()];
+    auto side = [&](const TV2f& p) {
+      return double(b.x - a.x) * (p.y - a.y) - double(b.y - a.y) * (p.x - a.x);
+    };
+    std::vector<TV2f> out;
+    for (std::size_t k = 0; k < subject.size(); ++k) {
+      const TV2f p = subject[k], q = subject[(k + 1) % subject.size()];
+      const double sp = side(p), sq = side(q);
+      if (sp >= 0) out.push_back(p);
+      if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) {
+        const double t = sp / (sp - sq);
+        out.push_back({float(p.x + t * (q.x - p.x)), float(p.y + t * (q.y - p.y))});
+      }
+    }
+    subject = std::move(out);
+  }
+  return subject.size() < 3 ? 0 : Area2d(subject);
+}
+
+TEST(PolygonBool, ConvexLatticeOutlinesMatchClipping) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> coord(0, 5), count(3, 8);
+  int done = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    auto shape = [&] {
+      std::vector<TV2f> pts;
+      for (int k = count(rng); k > 0; --k) pts.push_back({float(coord(rng)), float(coord(rng))});
+      return Hull(pts);
+    };
+    const std::vector<TV2f> pa = shape(), pb = shape();
+    if (pa.empty() || pb.empty()) continue;
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const Outline a = Flat(pa, 0), b = Flat(pb, 100);
+    const double areaA = Area2d(pa), areaB = Area2d(pb);
+    const double i = ConvexIntersectionArea(pa, pb);
+    BoolRun uni(TBoolOperation::Union, a, b);
+    BoolRun inter(TBoolOperation::Intersection, a, b);
+    BoolRun diff(TBoolOperation::Difference, a, b);
+    ASSERT_NE(uni.outcome, TBoolOutcome::Failed);
+    ASSERT_NE(inter.outcome, TBoolOutcome::Failed);
+    ASSERT_NE(diff.outcome, TBoolOutcome::Failed);
+    done += uni.outcome == TBoolOutcome::Done;
+    // A cut with a closed outline divides A into pieces, none of them empty or turned over.
+    BoolRun cut(TBoolOperation::Cut, a, b);
+    ASSERT_NE(cut.outcome, TBoolOutcome::Failed);
+    EXPECT_NEAR(cut.TotalArea(), areaA, 1e-5);
+    for (double piece : cut.Areas()) EXPECT_GT(piece, 0);
+    EXPECT_NEAR(inter.TotalArea(), i, 1e-5);
+    EXPECT_NEAR(uni.TotalArea(), areaA + areaB - i, 1e-5);
+    EXPECT_NEAR(diff.TotalArea(), areaA - i, 1e-5);
+    // Every result is a proper outline: no id twice in a row, none repeated at the end.
+    for (const BoolRun* run : {&uni, &inter, &diff, &cut})
+      for (std::size_t k = 0; k < run->engine.ResultCount(); ++k) {
+        const auto r = run->engine.Result(k);
+        ASSERT_GE(r.size(), 3u);
+        for (std::size_t j = 0; j < r.size(); ++j) EXPECT_NE(r[j], r[(j + 1) % r.size()]);
+      }
+  }
+  EXPECT_GT(done, 100) << "the lattice should make many meeting outlines";
+}
+
 }  // namespace
 }  // namespace tessane
