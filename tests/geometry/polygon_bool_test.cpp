@@ -328,6 +328,15 @@ TEST(PolygonBool, RandomStarsMatchTheAreaOracle) {
     EXPECT_NEAR(uni.TotalArea(), areaA + areaB - i, 1e-4 * (areaA + areaB));
     EXPECT_NEAR(diff.TotalArea(), areaA - i, 1e-4 * (areaA + areaB));
     EXPECT_GE(i, -1e-6);
+    // A cut along a line that runs left to right (it never crosses itself) divides A into
+    // pieces that together are A.
+    std::vector<TV2f> cutLine;
+    std::uniform_real_distribution<float> height(-2.5f, 2.5f);
+    for (float x = -2.5f; x <= 2.5f; x += 0.7f) cutLine.push_back({x, height(rng)});
+    BoolRun cut(TBoolOperation::Cut, a, Flat(cutLine, 200, false));
+    ASSERT_NE(cut.outcome, TBoolOutcome::Failed);
+    EXPECT_NEAR(cut.TotalArea(), areaA, 1e-4 * areaA);
+    for (double piece : cut.Areas()) EXPECT_GT(piece, 0);
   }
 }
 
