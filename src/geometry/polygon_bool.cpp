@@ -51,9 +51,9 @@ bool TPolygonBool::BuildNodes(const TBoolOperand& a, const TBoolOperand& b) {
   // The plane of A: Newell's normal, which also makes A counter-clockwise in the projection.
   TV3d n{};
   const std::size_t na = a.Points.size();
-  for (std::size_t i = 0; i < na; ++i) {
-    const TV3d p = ToDouble(a.Points[i]);
-    const TV3d q = ToDouble(a.Points[(i + 1) % na]);
+  for (std::size_t i = 0, k = na - 1; i < na; k = i++) {
+    const TV3d p = ToDouble(a.Points[k]);
+    const TV3d q = ToDouble(a.Points[i]);
     n.x += (p.y - q.y) * (p.z + q.z);
     n.y += (p.z - q.z) * (p.x + q.x);
     n.z += (p.x - q.x) * (p.y + q.y);
@@ -88,21 +88,23 @@ bool TPolygonBool::BuildNodes(const TBoolOperand& a, const TBoolOperand& b) {
     idTable_.assign(std::size_t{maxId} + 1, kNone);
   else
     sparse.reserve(total);
-  u_.reserve(total + 16);
-  v_.reserve(total + 16);
-  w_.reserve(total + 16);
-  point_.reserve(total + 16);
-  callerId_.reserve(total + 16);
+  // Room for every operand point; crossings are appended later.
+  u_.resize(total);
+  v_.resize(total);
+  w_.resize(total);
+  point_.resize(total);
+  callerId_.resize(total);
+  std::uint32_t count = 0;
   auto node = [&](std::uint32_t id, const TV3f& p) {
     std::uint32_t& slot = dense ? idTable_[id] : sparse.try_emplace(id, kNone).first->second;
     if (slot == kNone) {
-      slot = static_cast<std::uint32_t>(u_.size());
-      const TV3d d = ToDouble(p);
-      u_.push_back(d.x * u.x + d.y * u.y + d.z * u.z);
-      v_.push_back(d.x * v.x + d.y * v.y + d.z * v.z);
-      w_.push_back(d.x * n.x + d.y * n.y + d.z * n.z);
-      point_.push_back(p);
-      callerId_.push_back(id);
+      slot = count++;
+      const double x = p.x, y = p.y, z = p.z;
+      u_[slot] = x * u.x + y * u.y + z * u.z;
+      v_[slot] = x * v.x + y * v.y + z * v.z;
+      w_[slot] = x * n.x + y * n.y + z * n.z;
+      point_[slot] = p;
+      callerId_[slot] = id;
     }
     return slot;
   };
@@ -110,6 +112,11 @@ bool TPolygonBool::BuildNodes(const TBoolOperand& a, const TBoolOperand& b) {
   for (std::size_t i = 0; i < na; ++i) seqA_[i] = node(a.Ids[i], a.Points[i]);
   seqB_.resize(b.Points.size());
   for (std::size_t i = 0; i < b.Points.size(); ++i) seqB_[i] = node(b.Ids[i], b.Points[i]);
+  u_.resize(count);
+  v_.resize(count);
+  w_.resize(count);
+  point_.resize(count);
+  callerId_.resize(count);
   return true;
 }
 
@@ -164,7 +171,7 @@ void TPolygonBool::FindCandidates() {
               -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
   TBox2d boxB = boxA;
   for (std::size_t i = 0; i < na; ++i) {
-    boxes[i] = boxOf(seqA_[i], seqA_[(i + 1) % na]);
+    boxes[i] = boxOf(seqA_[i], seqA_[i + 1 < na ? i + 1 : 0]);
     boxA = {std::min(boxA.x0, boxes[i].x0), std::min(boxA.y0, boxes[i].y0),
             std::max(boxA.x1, boxes[i].x1), std::max(boxA.y1, boxes[i].y1)};
   }
@@ -179,7 +186,7 @@ void TPolygonBool::FindCandidates() {
   grid_.Build(area, boxes, 2 * (na + nb));
   stamp_.assign(na, kNone);
   for (std::size_t j = 0; j < eb; ++j) {
-    const TBox2d bb = boxOf(seqB_[j], seqB_[(j + 1) % nb]);
+    const TBox2d bb = boxOf(seqB_[j], seqB_[j + 1 < nb ? j + 1 : 0]);
     const auto jj = static_cast<std::uint32_t>(j);
     grid_.Query(bb, [&](std::uint32_t i) {
       if (stamp_[i] == jj) return;
@@ -328,10 +335,10 @@ TPolygonBool::Side TPolygonBool::Classify(const std::vector<std::uint32_t>& seq,
   const double c1 = Cross(e1x, e1y, dx, dy), c2 = Cross(dx, dy, e2x, e2y);
   // A stretch leaving along one of the other outline's segments without sharing it (possible
   // only at the limit of the tolerance) is decided by its midpoint instead.
-  const double dl = std::hypot(dx, dy);
+  const double dl = std::sqrt(dx * dx + dy * dy);
   const double eps = 1e-12;
-  if ((std::fabs(c1) <= eps * dl * std::hypot(e1x, e1y) && e1x * dx + e1y * dy > 0) ||
-      (std::fabs(c2) <= eps * dl * std::hypot(e2x, e2y) && e2x * dx + e2y * dy > 0))
+  if ((std::fabs(c1) <= eps * dl * std::sqrt(e1x * e1x + e1y * e1y) && e1x * dx + e1y * dy > 0) ||
+      (std::fabs(c2) <= eps * dl * std::sqrt(e2x * e2x + e2y * e2y) && e2x * dx + e2y * dy > 0))
     return byPoint();
   // The other outline is counter-clockwise: its inside is the wedge from `next` turning
   // counter-clockwise to `prev`.
@@ -361,8 +368,11 @@ void TPolygonBool::MakeChains(TBoolOperation operation) {
       if (contact(inA_[i])) first = i;
     std::uint32_t at = first;
     do {
-      std::uint32_t k = 1;
-      while (!contact(inA_[(at + k) % n])) ++k;
+      std::uint32_t k = 1, i = at + 1 == n ? 0 : at + 1;
+      while (posB_[inA_[i]] == kNone) {
+        ++k;
+        i = i + 1 == n ? 0 : i + 1;
+      }
       bool keep = true;
       if (!cut) {
         const Side side = Classify(inA_, at, true, inB_, posB_, bClosed_);
@@ -379,7 +389,7 @@ void TPolygonBool::MakeChains(TBoolOperation operation) {
         }
       }
       if (keep) chains_.push_back({at, k, false, false});
-      at = (at + k) % n;
+      at = i;
     } while (at != first);
   }
   // B: closed or (cut) open; stretches along A are represented by A's.
@@ -393,7 +403,9 @@ void TPolygonBool::MakeChains(TBoolOperation operation) {
     while (first != kNone) {
       std::uint32_t k = 1;
       if (bClosed_) {
-        while (!contact(inB_[(at + k) % n])) ++k;
+        for (std::uint32_t i = at + 1 == n ? 0 : at + 1; posA_[inB_[i]] == kNone;
+             i = i + 1 == n ? 0 : i + 1)
+          ++k;
       } else {
         while (at + k < n && !contact(inB_[at + k])) ++k;
         if (at + k == n) break;  // the open line ends before it meets A again
@@ -423,6 +435,20 @@ void TPolygonBool::MakeChains(TBoolOperation operation) {
   }
 }
 
+// Appends the stretch's nodes as caller ids, all but its last.
+void TPolygonBool::AppendChain(const Chain& c) {
+  const std::vector<std::uint32_t>& seq = c.fromB ? inB_ : inA_;
+  const auto n = static_cast<std::uint32_t>(seq.size());
+  std::uint32_t i = c.reversed ? (c.start + c.count) % n : c.start;
+  for (std::uint32_t k = 0; k < c.count; ++k) {
+    resultIds_.push_back(callerId_[seq[i]]);
+    if (c.reversed)
+      i = i == 0 ? n - 1 : i - 1;
+    else
+      i = i + 1 == n ? 0 : i + 1;
+  }
+}
+
 // Links kept stretches end to start into closed outlines. Where several stretches leave one
 // contact, the one turning most to the right of the way in wins, so every outline bounds one
 // piece of the plane and pinched pieces come apart at the pinch.
@@ -445,8 +471,7 @@ bool TPolygonBool::LinkChains() {
       if (guard > chains_.size()) return false;
       used_[c] = true;
       const Chain& ch = chains_[c];
-      for (std::uint32_t k = 0; k < ch.count; ++k)
-        resultIds_.push_back(callerId_[ChainNode(ch, k)]);
+      AppendChain(ch);
       const std::uint32_t x = ChainNode(ch, ch.count);
       const std::uint32_t before = ChainNode(ch, ch.count - 1);
       // Candidates: unused stretches leaving x, and the outline's first stretch at its start.

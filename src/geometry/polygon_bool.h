@@ -108,6 +108,7 @@ class TPolygonBool {
   void ResultsWhenApart(TBoolOperation operation);
   void AddResult(const std::vector<std::uint32_t>& seq, bool reversed);
   std::uint32_t ChainNode(const Chain& c, std::uint32_t k) const;
+  void AppendChain(const Chain& c);
 
   double tol_;
   bool bClosed_ = true;

@@ -38,13 +38,23 @@ class TEdgeGrid {
   }
 
  private:
+  static std::uint32_t Cell(double d, std::uint32_t n) {
+    // Truncation is the floor here: negative and NaN values go to cell 0 first.
+    if (!(d > 0)) return 0;
+    return d >= static_cast<double>(n - 1) ? n - 1 : static_cast<std::uint32_t>(d);
+  }
   void CellRange(const TBox2d& box, std::uint32_t& cx0, std::uint32_t& cy0, std::uint32_t& cx1,
-                 std::uint32_t& cy1) const;
+                 std::uint32_t& cy1) const {
+    cx0 = Cell((box.x0 - area_.x0) * inv_, nx_);
+    cx1 = Cell((box.x1 - area_.x0) * inv_, nx_);
+    cy0 = Cell((box.y0 - area_.y0) * inv_, ny_);
+    cy1 = Cell((box.y1 - area_.y0) * inv_, ny_);
+  }
 
   TBox2d area_;
   double inv_ = 1.0;  // cells per metre
   std::uint32_t nx_ = 1, ny_ = 1;
-  std::vector<std::uint32_t> start_, entries_;
+  std::vector<std::uint32_t> start_, entries_, fill_;
 };
 
 }  // namespace tessane
