@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace tessane {
@@ -248,6 +249,8 @@ void TPolygonBool::FindEvents() {
     const double wa = w_[a0] + ta * (w_[a1] - w_[a0]);
     const double wb = w_[b0] + sb * (w_[b1] - w_[b0]);
     if (std::fabs(wa - wb) >= tol_) continue;  // crossing in the projection only
+    if (crossings_.size() >= std::size_t{kNone - firstNewId_})
+      throw std::overflow_error("no id left for a new node");
     const auto node = static_cast<std::uint32_t>(u_.size());
     u_.push_back(u_[a0] + ta * ax);
     v_.push_back(v_[a0] + ta * ay);

@@ -52,6 +52,9 @@ TBoolOutcome TBaseBool::Run() {
       ids.push_back(static_cast<std::uint32_t>(node->Tag - 1));
     }
   };
+  // Marks left behind by someone else must not pass for ids.
+  for (TVertexGL* node : nodesA_) node->Tag = 0;
+  for (TVertexGL* node : nodesB_) node->Tag = 0;
   TBoolOutcome outcome = TBoolOutcome::Failed;
   try {
     add(nodesA_, pointsA, idsA);

@@ -227,6 +227,21 @@ TEST(PolygonBool, CrossingsAreSharedAndNewIdsFollowTheCallers) {
   EXPECT_EQ(uni.engine.ResultSameAsA(), 1u);
 }
 
+TEST(PolygonBool, LargeIdsAreTheCallersToChoose) {
+  Outline a = kSquare, b = Flat({{1, 1}, {3, 1}, {3, 3}, {1, 3}}, 0);
+  for (std::uint32_t& id : a.ids) id += 4000000000u;
+  for (std::uint32_t& id : b.ids) id += 3000000000u;
+  BoolRun run(TBoolOperation::Union, a, b);
+  ASSERT_EQ(run.outcome, TBoolOutcome::Done);
+  EXPECT_EQ(run.engine.FirstNewId(), 4000000004u);
+  EXPECT_NEAR(run.TotalArea(), 7, 1e-5);
+  // Ids up to the largest one leave no room for new ones: a failure, not a wrong answer.
+  a.ids[2] = 0xFFFFFFFFu;
+  TPolygonBool engine(kTol);
+  EXPECT_EQ(engine.Run(TBoolOperation::Union, a.Operand(), b.Operand()), TBoolOutcome::Failed);
+  EXPECT_EQ(engine.ResultCount(), 0u);
+}
+
 TEST(PolygonBool, OnlyTheResultThatIsAItselfCountsAsA) {
   const Outline same = Flat({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 10);
   BoolRun run(TBoolOperation::Union, kSquare, same);

@@ -35,6 +35,7 @@ class BaseBool : public SceneFixture {
 TEST_F(BaseBool, CornerOverlapSharesItsCrossingNodesAndLeavesTheDocumentAlone) {
   TLineGL* a = Square(0, 0, 2);
   TLineGL* b = Square(1, 1, 2);
+  b->NodeAt(0)->Tag = 7;  // a mark someone forgot
   const std::size_t mark = reports.size(), count = nodes.Count();
   TBaseBool engine;
   engine.Operation = TBoolOperation::Union;
