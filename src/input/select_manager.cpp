@@ -1,6 +1,7 @@
 #include "input/select_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "input/selection_marks.h"
 #include "scene/collections.h"
@@ -893,6 +894,9 @@ TGLObjectList TSelectManager::TakeList() {
 // ---- transforming ----
 
 void TSelectManager::TransformSelection(const TM44f& matrix, int mode) {
+  for (const auto& row : matrix.m)
+    for (float v : row)
+      if (!std::isfinite(v)) return;
   for (std::size_t i = std::min(lineStart_, selection_.size()); i < selection_.size(); ++i) {
     TPickAbleObject& o = *selection_[i];
     if (IsNode(o)) {

@@ -1,0 +1,41 @@
+// The rotate tool: turns the selection about an axis through a base point. The axis is the drawing
+// plane's normal, vertical or horizontal axis; the turn follows the pointer from the plane's
+// horizontal axis (two-points method) or from a second point (three-points method), or is typed
+// in degrees (counter-clockwise about the axis, as the pointer turns it).
+#pragma once
+
+#include "tools/method_modify_tool.h"
+
+namespace tessane {
+
+class TRotateTool : public TMethodModifyTool {
+ public:
+  explicit TRotateTool(TRootGL& root);
+
+  // ---- options: axis, method, copies, the tracker's three; prompt items after them ----
+  int OptionCount() const override { return 6; }
+  void GetOption(int index, TOptionItem& item) override;
+  void SetOption(int index, const TOptionItem& item) override;
+  std::string GetOptionItems(int index) const override;
+  std::string GetPrompt() const override;
+
+  // The rotation axis chosen by the setting, as the tracker holds it (unit length or zero).
+  TV3f Axis() const;
+  // The turn, in degrees 0..360.
+  float RelativeAngle = 0.0f;
+
+ protected:
+  bool ThreePoints() const override;
+  bool UpdatePreview(const TV3f& current) override;
+  void TypedNumber(float value) override;
+  void BeforeTrack() override;
+  void AfterTrack() override;
+
+ private:
+  // Matrix := the turn by `radians` counter-clockwise about the axis through the base point.
+  void SetTurn(float radians);
+
+  std::optional<TPlane4f> savedPlane_;
+};
+
+}  // namespace tessane
