@@ -70,9 +70,11 @@ class TransformToolsTest : public DocumentFixture {
     root->DrawOverlays();
     root->AfterPaint();
   }
-  // The document's picture, without the selection highlight (undo forgets the selection).
+  // The document's picture, without the selection highlight (undo forgets the selection) and
+  // without snap markers (they belong to the pointer, not to the document).
   std::vector<std::uint8_t> Picture() {
     root->SelectManager().ShowHighlight = false;
+    root->Snapping().HideAll();
     Paint();
     root->SelectManager().ShowHighlight = true;
     glFinish();
@@ -113,10 +115,25 @@ class TransformToolsTest : public DocumentFixture {
   void ExpectUndoRedoExact(const std::vector<std::uint8_t>& before,
                            const std::vector<std::uint8_t>& after) {
     ASSERT_TRUE(root->Undo());
-    EXPECT_TRUE(Picture() == before) << "undo";
+    const std::vector<std::uint8_t> undone = Picture();
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < undone.size() && i < before.size(); i += 4)
+      if (undone[i] != before[i] || undone[i + 1] != before[i + 1] ||
+          undone[i + 2] != before[i + 2])
+        if (differ++ == 0) first = i / 4;
+    EXPECT_TRUE(undone == before) << "undo " << differ << " first " << first % 1000 << ","
+                                  << 799 - first / 1000;
+    differ = 0;
     ExpectConsistent();
     ASSERT_TRUE(root->Redo());
-    EXPECT_TRUE(Picture() == after) << "redo";
+    const std::vector<std::uint8_t> redone = Picture();
+    differ = 0;
+    first = 0;
+    for (std::size_t i = 0; i < redone.size() && i < after.size(); i += 4)
+      if (redone[i] != after[i] || redone[i + 1] != after[i + 1] || redone[i + 2] != after[i + 2])
+        if (differ++ == 0) first = i / 4;
+    EXPECT_TRUE(redone == after) << "redo " << differ << " first " << first % 1000 << ","
+                                 << 799 - first / 1000;
     ExpectConsistent();
   }
   bool AllFinite() {
@@ -243,10 +260,10 @@ TEST_F(TransformToolsTest, RotateFollowsThePointerAndTypedDegreesTurnTheSameWay)
 // flat axis and no node gets a value that is not finite.
 TEST_F(TransformToolsTest, ScaleByTypedTwoAndFactorZeroIsRefused) {
   TScaleTool& tool = PickThenUse<TScaleTool>(0.5f, 0, kToolScale);
+  const std::vector<std::uint8_t> before = Picture();
   Left(0, 0);
   Move(0.5f, 0);
   EXPECT_NEAR(tool.ScaleFactor, 1.0f, 1e-4);
-  const std::vector<std::uint8_t> before = Picture();
   work->Text("2");
   EXPECT_EQ(Millimetres(*line), (Points{{0, 0, 0}, {2000, 0, 0}}));
   ExpectConsistent();
@@ -335,9 +352,10 @@ TEST_F(TransformToolsTest, MirrorInThePlaneThroughAPointThePointerAndTheLineOfSi
   ExpectUndoRedoExact(before, Picture());
 
   PickThenUse<TMirrorTool>(-1.0f, -1.0f, kToolMirror);
+  // Typed points: the plane through the origin, (0, 1, 0) and (0, 0, 1) is x = 0.
   Left(0, 0);
-  Left(0, 1.0f);
-  Left(0.2f, 0.2f);  // the vertical plane x = 0 through both points and the line of sight
+  work->Text("0/1000/0");
+  work->Text("0/0/1000");
   EXPECT_EQ(Millimetres(*square)[0], (std::array<int, 3>{1500, -1500, 0}));
   Paint();
   ASSERT_TRUE(root->Meshes().Holds(*region));
