@@ -287,13 +287,17 @@ bool TModifyTool::TrackerQuery(TTrackerQuery what, TTrackerAnswer& answer) {
   }
 }
 
+void TModifyTool::Restart() {
+  DropPoints();
+  Matrix = TM44f::Identity();
+  Previewing = false;
+  Root.Tracer().SetHasBase(false);
+  RefreshFlags = kRefreshAll;
+  Changed();
+}
+
 void TModifyTool::SelectionNotify(TSelectNotify& args) {
-  if (args.Code == TSelectNotifyCode::SelectionChanged) {
-    DropPoints();
-    Matrix = TM44f::Identity();
-    Previewing = false;
-    Root.Tracer().SetHasBase(false);
-  }
+  if (args.Code == TSelectNotifyCode::SelectionChanged) Restart();
   TSelectAbleTool::SelectionNotify(args);
 }
 

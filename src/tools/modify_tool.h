@@ -35,8 +35,9 @@ class TModifyTool : public TSelectAbleTool {
   void TrackerNotify(TTrackerNotify what) override;
   bool TrackerQuery(TTrackerQuery what, TTrackerAnswer& answer) override;
   void SelectionNotify(TSelectNotify& args) override;
-  void AfterUndo() override { DropPoints(); }
-  void AfterRedo() override { DropPoints(); }
+  // Undo and redo move the objects under the points: the operation starts again.
+  void AfterUndo() override { Restart(); }
+  void AfterRedo() override { Restart(); }
 
   // The preview matrix (identity while nothing is previewed).
   TM44f Matrix = TM44f::Identity();
@@ -87,6 +88,8 @@ class TModifyTool : public TSelectAbleTool {
   void PickStep(const TInputEvent& event);
   void MakeCopies(TTransformKind kind);
   void Finish();
+  // Points, preview and the tracker's base point are dropped.
+  void Restart();
 
   TTransformKind kind_;
   TV3f shownCurrent_;

@@ -1,5 +1,7 @@
 #include "tools/rotate_tool.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,6 +10,8 @@
 #include "geometry/matrices.h"
 #include "geometry/text_forms.h"
 #include "scene/app_options.h"
+#include "scene/scene_drawing.h"
+#include "view/gl_state.h"
 
 namespace tessane {
 
@@ -21,6 +25,9 @@ constexpr int kPromptBase = 7;
 constexpr int kPromptSecond = 8;
 constexpr int kPromptAngle = 9;
 constexpr int kPromptCurrent = 10;
+
+// The axis line is drawn only when it is at least this long on screen.
+constexpr float kAxisLinePixels = 60.0f;
 
 bool IsZero(const TV3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
@@ -89,6 +96,42 @@ void TRotateTool::AfterTrack() {
   if (!savedPlane_) return;
   Root.Tracer().SetPlane(*savedPlane_);
   savedPlane_.reset();
+}
+
+void TRotateTool::BeforeFullPaint() {
+  if (BasePicked && !Root.Camera().WorldToScreen(BasePoint, BaseScreenX, BaseScreenY)) {
+    BasePicked = false;
+    SecondPicked = false;
+    Previewing = false;
+  }
+}
+
+void TRotateTool::PaintFeedback() {
+  TMethodModifyTool::PaintFeedback();
+  if (!BasePicked) return;
+  const TV3f axis = Axis();
+  float bx = 0, by = 0, ax = 0, ay = 0;
+  const TCameraGL& camera = Root.Camera();
+  if (IsZero(axis) || !camera.WorldToScreen(BasePoint, bx, by) ||
+      !camera.WorldToScreen(BasePoint + axis, ax, ay))
+    return;
+  // Too short on screen (the axis points at the viewer): no line.
+  if (std::hypot(ax - bx, ay - by) < kAxisLinePixels) return;
+  const TSceneDrawSettings& colours = Root.DrawSettings();
+  const std::uint8_t setting = AppOptions().RotateAxis;
+  const TColourRGB c = setting == 1 ? colours.AxisY : setting == 2 ? colours.AxisX : colours.AxisN;
+  const float h = static_cast<float>(camera.ViewportHeight());
+  PushPixelProjection();
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(3.0f);
+  glColor3ub(c.r, c.g, c.b);
+  glBegin(GL_LINES);
+  glVertex2f(bx, h - by);
+  glVertex2f(ax, h - ay);
+  glEnd();
+  glLineWidth(1.0f);
+  glEnable(GL_LINE_STIPPLE);
+  PopPixelProjection();
 }
 
 void TRotateTool::GetOption(int index, TOptionItem& item) {

@@ -21,8 +21,15 @@ class TRotateTool : public TMethodModifyTool {
 
   // The rotation axis chosen by the setting, as the tracker holds it (unit length or zero).
   TV3f Axis() const;
+  // Keeps the base point's window position; a base point that cannot be projected is dropped.
+  void BeforeFullPaint() override;
+  // The method's feedback, then the axis as a wide line from the base point towards the axis's
+  // screen direction.
+  void PaintFeedback() override;
+
   // The turn, in degrees 0..360.
   float RelativeAngle = 0.0f;
+  float BaseScreenX = 0.0f, BaseScreenY = 0.0f;
 
  protected:
   bool ThreePoints() const override;
