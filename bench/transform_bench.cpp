@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "bench_scenes.h"
 #include "document/root.h"
+#include "scene/lines.h"
 #include "tools/move_tool.h"
 #include "tools/tool_factory.h"
 
@@ -47,13 +49,23 @@ void BM_MoveUndoRedo(benchmark::State& state) {
   const std::size_t count = std::size_t(state.range(0));
   double move = 0, undo = 0, redo = 0;
   for (auto _ : state) {
+    // The full paint that follows every operation in the editor (untimed): it also ends the
+    // change pass, so the nodes move again.
+    root.RenderFull(TCameraGL::kDefaultDpi);
+    root.AfterPaint();
     TMoveTool& tool = MoveToolOver(root, count);
     tool.Matrix = TM44f::Identity();
     tool.Matrix.m[3][0] = 0.25f;
     tool.Matrix.m[3][1] = -0.125f;
+    const TV3f first = root.Lines().Items(count - 1)->NodePos(0);
+    state.counters["selected"] = double(root.SelectManager().Selection().ChosenCount());
     const Clock::time_point t0 = Clock::now();
     tool.Apply();
     const Clock::time_point t1 = Clock::now();
+    if (root.Lines().Items(count - 1)->NodePos(0).x != first.x + 0.25f)
+      state.SkipWithError(("the move did not reach the last line; selected " +
+                           std::to_string(root.SelectManager().Selection().size()))
+                              .c_str());
     root.Undo();
     const Clock::time_point t2 = Clock::now();
     root.Redo();
@@ -91,7 +103,11 @@ void BM_PreviewWhileDragging(benchmark::State& state) {
   state.counters["selected"] = double(state.range(0));
 }
 
-BENCHMARK(BM_MoveUndoRedo)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MoveUndoRedo)
+    ->Arg(100'000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_PreviewWhileDragging)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

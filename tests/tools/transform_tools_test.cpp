@@ -384,6 +384,65 @@ TEST_F(TransformToolsTest, TransformSelectionRefusesAMatrixThatIsNotFinite) {
   EXPECT_EQ(Millimetres(*line), (Points{{0, 0, 0}, {1000, 0, 0}}));
 }
 
+// With nothing selected the tool picks first: a press on the line selects it and is the base
+// point at once; Ctrl adds without picking, so the next plain press is the base point.
+TEST_F(TransformToolsTest, ThePressThatPicksIsTheBasePoint) {
+  work->SetTool(kToolMove);
+  auto& tool = *static_cast<TMoveTool*>(root->Tool());
+  Left(0.5f, 0);
+  ASSERT_EQ(root->SelectManager().Selection().ChosenCount(), 1);
+  EXPECT_EQ(line->SelMode, smWhole);
+  EXPECT_TRUE(tool.BasePicked);
+  EXPECT_NEAR(tool.BasePoint.x, 0.5f, 0.01f);
+  Left(0.5f, 1.0f);
+  EXPECT_EQ(Millimetres(*line)[1][1], 1000);
+  ExpectConsistent();
+}
+
+// Right button: the base point goes first, then the selection, and with nothing selected the
+// tool is left.
+TEST_F(TransformToolsTest, RightButtonStepsBack) {
+  TRotateTool& tool = PickThenUse<TRotateTool>(0.5f, 0, kToolRotate);
+  auto right = [&] { work->Press(Px(0), Py(0), kRightButton, kRightButton); };
+  Left(0, 0);
+  ASSERT_TRUE(tool.BasePicked);
+  right();
+  EXPECT_FALSE(tool.BasePicked);
+  EXPECT_FALSE(root->Tracer().HasBase());
+  EXPECT_FALSE(root->SelectManager().Selection().empty());
+  right();
+  EXPECT_TRUE(root->SelectManager().Selection().empty());
+  messages.clear();
+  right();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), HostMessage::SelectionTool);
+  EXPECT_EQ(Millimetres(*line), (Points{{0, 0, 0}, {1000, 0, 0}}));
+}
+
+// Rotate with Enter after the pointer gave a turn: one turned copy, the line stays; a copy count
+// of 2 with a typed angle makes two copies at one and two turns.
+TEST_F(TransformToolsTest, RotateCopiesTurnStepByStep) {
+  TRotateTool& tool = PickThenUse<TRotateTool>(0.5f, 0, kToolRotate);
+  Left(0, 0);
+  Move(0, 0.6f);
+  work->Text("");
+  ASSERT_EQ(Lines().Count(), 3u);
+  EXPECT_EQ(Millimetres(*line), (Points{{0, 0, 0}, {1000, 0, 0}}));
+  EXPECT_EQ(Millimetres(*static_cast<TLineGL*>(Lines().Items(2))),
+            (Points{{0, 0, 0}, {0, 1000, 0}}));
+  (void)tool;
+  TRotateTool& again = PickThenUse<TRotateTool>(0.5f, 0, kToolRotate);
+  again.CopyCount = 2;
+  Left(0, 0);
+  work->Text("45");
+  ASSERT_EQ(Lines().Count(), 5u);
+  EXPECT_EQ(Millimetres(*static_cast<TLineGL*>(Lines().Items(3))),
+            (Points{{0, 0, 0}, {707, 707, 0}}));
+  EXPECT_EQ(Millimetres(*static_cast<TLineGL*>(Lines().Items(4))),
+            (Points{{0, 0, 0}, {0, 1000, 0}}));
+  ExpectConsistent();
+}
+
 // The four actions follow the selection.
 TEST_F(TransformToolsTest, TheFourActionsAreEnabledWithASelection) {
   for (TCommandId c :
