@@ -150,7 +150,9 @@ class TSelectManager : public TEditAbleObject {
   // pulling the segments they end.
   void DrawTransformed(const TM44f& matrix, const TSceneDrawSettings& settings);
   // Moves, rotates, scales or mirrors the selection (mode as in Transform); meshes follow their
-  // lines and nodes. A matrix with an entry that is not finite is refused: it changes nothing.
+  // lines and nodes, except that a mirror (mode 4) turns the faces of wholly selected regions and
+  // sweeps over with their flip bit. A matrix with an entry that is not finite is refused: it
+  // changes nothing.
   void TransformSelection(const TM44f& matrix, int mode);
 
   // ---- the steps (exposed for the tools and the tests) ----

@@ -18,6 +18,15 @@ namespace {
 
 constexpr std::uint8_t kWholeModes = smWhole | smComplete | smPart;
 
+// Whether the matrix turns space over (a mirror): its linear part has a negative determinant.
+bool TurnsOver(const TM44f& m) {
+  const auto& a = m.m;
+  const double det = double(a[0][0]) * (double(a[1][1]) * a[2][2] - double(a[1][2]) * a[2][1]) -
+                     double(a[0][1]) * (double(a[1][0]) * a[2][2] - double(a[1][2]) * a[2][0]) +
+                     double(a[0][2]) * (double(a[1][0]) * a[2][1] - double(a[1][1]) * a[2][0]);
+  return det < 0.0;
+}
+
 }  // namespace
 
 std::size_t AddTransformedCopies(TRootGL& root, const TM44f& matrix, int count) {
@@ -63,7 +72,12 @@ std::size_t AddTransformedCopies(TRootGL& root, const TM44f& matrix, int count) 
         over.push_back(found->second);
       }
       if (over.size() != region->LineCount() || over.empty()) continue;
-      if (root.Meshes().MakeRegion(over) != nullptr) ++added;
+      TContourGL* copy = root.Meshes().MakeRegion(over);
+      if (copy == nullptr) continue;
+      // The copy faces the way the original faces: a mirrored outline winds the other way, so
+      // its faces are turned over with the flip bit.
+      copy->SetFlip(region->IsFlipped() != TurnsOver(step));
+      ++added;
     }
   }
   return added;

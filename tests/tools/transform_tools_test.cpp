@@ -336,6 +336,18 @@ void ExpectFacesFollowOutline(const TContourGL& r) {
   }
 }
 
+// The z of the summed face normals (by their triangles' order).
+double FacingZ(const TContourGL& r) {
+  double z = 0;
+  for (std::size_t f = 0; f < r.FaceCount(); ++f) {
+    const TV3d a = ToDouble(r.VertexPosition(std::size_t(r.IndexAt(f * 3))));
+    const TV3d b = ToDouble(r.VertexPosition(std::size_t(r.IndexAt(f * 3 + 1))));
+    const TV3d c = ToDouble(r.VertexPosition(std::size_t(r.IndexAt(f * 3 + 2))));
+    z += Cross(b - a, c - a).z;
+  }
+  return z;
+}
+
 // One point, the pointer and Enter mirror in the vertical plane through them (the line of sight
 // in the top view): the line at x 0..1 goes to x -1..0, the region's faces still follow its
 // outline; undo and redo are exact.
@@ -351,7 +363,25 @@ TEST_F(TransformToolsTest, MirrorInThePlaneThroughAPointThePointerAndTheLineOfSi
   ExpectConsistent();
   ExpectUndoRedoExact(before, Picture());
 
+  // A mirrored copy faces up as well.
+  TMirrorTool& copying = PickThenUse<TMirrorTool>(-1.0f, -1.0f, kToolMirror);
+  copying.CopyCount = 1;
+  Left(0, 0);
+  Move(0, 0.6f);
+  work->Text("");
+  ASSERT_EQ(root->Meshes().Count(), 2u);
+  Paint();
+  auto& mirrored = *static_cast<TContourGL*>(root->Meshes().Items(1));
+  EXPECT_GT(FacingZ(mirrored), 0.0);
+  ExpectFacesFollowOutline(mirrored);
+  ExpectConsistent();
+  ASSERT_TRUE(root->Undo());
+  Paint();
+  // The region faces up (+Z) before; a mirror in an upright plane keeps it facing up: its
+  // triangles and its flip bit turn over together.
   PickThenUse<TMirrorTool>(-1.0f, -1.0f, kToolMirror);
+  EXPECT_GT(FacingZ(*region), 0.0);
+  const bool flipped = region->IsFlipped();
   // Typed points: the plane through the origin, (0, 1, 0) and (0, 0, 1) is x = 0.
   Left(0, 0);
   work->Text("0/1000/0");
@@ -360,7 +390,15 @@ TEST_F(TransformToolsTest, MirrorInThePlaneThroughAPointThePointerAndTheLineOfSi
   Paint();
   ASSERT_TRUE(root->Meshes().Holds(*region));
   ExpectFacesFollowOutline(*region);
+  EXPECT_GT(FacingZ(*region), 0.0);
+  EXPECT_NE(region->IsFlipped(), flipped);
   ExpectConsistent();
+  // Undo puts both back.
+  ASSERT_TRUE(root->Undo());
+  Paint();
+  EXPECT_EQ(region->IsFlipped(), flipped);
+  EXPECT_GT(FacingZ(*region), 0.0);
+  ExpectFacesFollowOutline(*region);
 }
 
 // A mirror with no plane yet (Enter before the pointer gave one) changes nothing: no region turns
