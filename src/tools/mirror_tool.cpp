@@ -120,7 +120,7 @@ void TMirrorTool::PaintFeedback() {
     DrawPreviewSegment(MirrorPoint1, MirrorPoint2, Root.DrawSettings().Assist, 0xFFFF);
 }
 
-void TMirrorTool::GetOption(int index, TOptionItem& item) {
+void TMirrorTool::ToolGetOption(int index, TOptionItem& item) {
   switch (index) {
     case kOptionCopy:
       item = TOptionItem(TOptionKind::Switch, "复制", CopyCount > 0);
@@ -144,7 +144,7 @@ void TMirrorTool::GetOption(int index, TOptionItem& item) {
   }
 }
 
-void TMirrorTool::SetOption(int index, const TOptionItem& item) {
+void TMirrorTool::ToolSetOption(int index, const TOptionItem& item) {
   if (index == kOptionCopy) {
     if (const auto* on = std::get_if<bool>(&item.Value); item.Kind == TOptionKind::Switch && on)
       CopyCount = *on ? 1 : 0;
@@ -159,7 +159,7 @@ std::string TMirrorTool::GetPrompt() const {
   auto* self = const_cast<TMirrorTool*>(this);
   for (int index : {kPromptFirst, kPromptSecond, kPromptCurrent}) {
     TOptionItem item;
-    self->GetOption(index, item);
+    self->ToolGetOption(index, item);
     if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
   }
   if (PointCount > 0) prompt += "<[Enter]确定>";

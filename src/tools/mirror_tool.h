@@ -11,10 +11,11 @@ class TMirrorTool : public TModifyTool {
  public:
   explicit TMirrorTool(TRootGL& root);
 
-  // ---- options: copy switch, the tracker's plane; prompt items after them ----
-  int OptionCount() const override { return 2; }
-  void GetOption(int index, TOptionItem& item) override;
-  void SetOption(int index, const TOptionItem& item) override;
+  // ---- options (after the name option while objects are selected): copy switch, the tracker's
+  // plane; prompt items after them ----
+  int ToolOptionCount() const override { return 2; }
+  void ToolGetOption(int index, TOptionItem& item) override;
+  void ToolSetOption(int index, const TOptionItem& item) override;
   std::string GetPrompt() const override;
 
   void Click(const TInputEvent& event) override;

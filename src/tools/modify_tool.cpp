@@ -241,6 +241,72 @@ TOptionItem TModifyTool::CurrentPointItem() {
   return TOptionItem(TOptionKind::PromptPoint, "坐标", &shownCurrent_);
 }
 
+// ---- options ----
+
+std::vector<TPickAbleObject*> TModifyTool::Named() const {
+  std::vector<TPickAbleObject*> out;
+  for (TPickAbleObject* o : Manager().Selection())
+    if ((o->SelMode & smWhole) != 0 && !o->IsGrouped()) out.push_back(o);
+  return out;
+}
+
+int TModifyTool::NameShift() const { return Named().empty() ? 0 : 1; }
+
+int TModifyTool::OptionCount() const { return ToolOptionCount() + NameShift(); }
+
+void TModifyTool::GetOption(int index, TOptionItem& item) {
+  const int shift = NameShift();
+  if (shift == 0 || index != 1) {
+    ToolGetOption(index - shift, item);
+    return;
+  }
+  const std::vector<TPickAbleObject*> named = Named();
+  const bool same = std::all_of(named.begin(), named.end(), [&](const TPickAbleObject* o) {
+    return o->NameText() == named.front()->NameText();
+  });
+  if (same) {
+    nameText_ = named.front()->NameText();
+    item = TOptionItem(TOptionKind::ShortString, "名称", &nameText_);
+  } else {
+    item = TOptionItem(TOptionKind::List, "名称", std::monostate{});  // no name chosen
+  }
+}
+
+std::string TModifyTool::GetOptionItems(int index) const {
+  const int shift = NameShift();
+  if (shift == 0 || index != 1) return ToolOptionItems(index - shift);
+  std::string names;
+  for (const TPickAbleObject* o : Named()) {
+    if (!names.empty()) names += '\0';
+    names += o->NameText();
+  }
+  return names;
+}
+
+void TModifyTool::SetOption(int index, const TOptionItem& item) {
+  const int shift = NameShift();
+  if (shift == 0 || index != 1) {
+    ToolSetOption(index - shift, item);
+    return;
+  }
+  const std::vector<TPickAbleObject*> named = Named();
+  TCommandScope rename(Root, TLastCommand::ToolOperation);
+  if (const auto* text = std::get_if<std::string*>(&item.Value);
+      item.Kind == TOptionKind::ShortString && text != nullptr && *text != nullptr) {
+    // An edited name renames the first selected object only.
+    named.front()->SetName(**text);
+  } else if (const auto* n = std::get_if<TListIndex>(&item.Value);
+             item.Kind == TOptionKind::List && n != nullptr && n->Number >= 1 &&
+             std::size_t(n->Number) <= named.size()) {
+    // A chosen name goes to every selected object; the next refresh builds the list anew.
+    const std::string name = named[std::size_t(n->Number - 1)]->NameText();
+    for (TPickAbleObject* o : named) o->SetName(name);
+    SkipNameOnce = true;
+  }
+  RefreshFlags |= kRefreshOptions;
+  Changed();
+}
+
 // ---- feedback and notifications ----
 
 void TModifyTool::PaintFeedback() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "geometry/vector_types.h"
 #include "tools/select_able_tool.h"
@@ -38,6 +39,20 @@ class TModifyTool : public TSelectAbleTool {
   // Undo and redo move the objects under the points: the operation starts again.
   void AfterUndo() override { Restart(); }
   void AfterRedo() override { Restart(); }
+
+  // ---- options: "名称" (the selected objects' name) while objects are selected, then the
+  // tool's own, numbered without a gap ----
+  int OptionCount() const override;
+  void GetOption(int index, TOptionItem& item) override;
+  void SetOption(int index, const TOptionItem& item) override;
+  std::string GetOptionItems(int index) const override;
+  virtual int ToolOptionCount() const = 0;
+  virtual void ToolGetOption(int index, TOptionItem& item) = 0;
+  virtual void ToolSetOption(int index, const TOptionItem& item) = 0;
+  virtual std::string ToolOptionItems(int index) const {
+    (void)index;
+    return {};
+  }
 
   // The preview matrix (identity while nothing is previewed).
   TM44f Matrix = TM44f::Identity();
@@ -91,8 +106,14 @@ class TModifyTool : public TSelectAbleTool {
   // Points, preview and the tracker's base point are dropped.
   void Restart();
 
+  // The chosen objects of the selection, in selection order.
+  std::vector<TPickAbleObject*> Named() const;
+  // 1 when the name option is shown (objects are selected), else 0.
+  int NameShift() const;
+
   TTransformKind kind_;
   TV3f shownCurrent_;
+  std::string nameText_;  // the name the name option shows and edits
 };
 
 }  // namespace tessane

@@ -16,7 +16,7 @@ constexpr int kPromptCurrent = 7;
 
 TMoveTool::TMoveTool(TRootGL& root) : TModifyTool(root, TTransformKind::Move) {}
 
-void TMoveTool::GetOption(int index, TOptionItem& item) {
+void TMoveTool::ToolGetOption(int index, TOptionItem& item) {
   switch (index) {
     case kOptionCopies:
       item = CopyCountItem();
@@ -37,7 +37,7 @@ void TMoveTool::GetOption(int index, TOptionItem& item) {
   }
 }
 
-void TMoveTool::SetOption(int index, const TOptionItem& item) {
+void TMoveTool::ToolSetOption(int index, const TOptionItem& item) {
   if (index == kOptionCopies)
     ApplyCopyCountItem(item);
   else if (index >= kFirstTrackerOption && index < kFirstTrackerOption + 3)
@@ -49,7 +49,7 @@ std::string TMoveTool::GetPrompt() const {
   auto* self = const_cast<TMoveTool*>(this);
   for (int index : {kPromptBase, kPromptCurrent}) {
     TOptionItem item;
-    self->GetOption(index, item);
+    self->ToolGetOption(index, item);
     if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
   }
   return prompt;

@@ -10,10 +10,11 @@ class TMoveTool : public TModifyTool {
  public:
   explicit TMoveTool(TRootGL& root);
 
-  // ---- options: copies, the tracker's three, one empty slot; prompt items after them ----
-  int OptionCount() const override { return 5; }
-  void GetOption(int index, TOptionItem& item) override;
-  void SetOption(int index, const TOptionItem& item) override;
+  // ---- options (after the name option while objects are selected): copies, the tracker's three,
+  // one empty slot; prompt items after them ----
+  int ToolOptionCount() const override { return 5; }
+  void ToolGetOption(int index, TOptionItem& item) override;
+  void ToolSetOption(int index, const TOptionItem& item) override;
   std::string GetPrompt() const override;
 
   void Click(const TInputEvent& event) override;

@@ -134,7 +134,7 @@ void TRotateTool::PaintFeedback() {
   PopPixelProjection();
 }
 
-void TRotateTool::GetOption(int index, TOptionItem& item) {
+void TRotateTool::ToolGetOption(int index, TOptionItem& item) {
   TAppOptions& o = AppOptions();
   switch (index) {
     case kOptionAxis:
@@ -170,7 +170,7 @@ void TRotateTool::GetOption(int index, TOptionItem& item) {
   }
 }
 
-void TRotateTool::SetOption(int index, const TOptionItem& item) {
+void TRotateTool::ToolSetOption(int index, const TOptionItem& item) {
   const auto* n = std::get_if<TListIndex>(&item.Value);
   const bool list = item.Kind == TOptionKind::List && n != nullptr;
   switch (index) {
@@ -197,7 +197,7 @@ void TRotateTool::SetOption(int index, const TOptionItem& item) {
   }
 }
 
-std::string TRotateTool::GetOptionItems(int index) const {
+std::string TRotateTool::ToolOptionItems(int index) const {
   if (index == kOptionAxis) return std::string("法向") + '\0' + "纵向" + '\0' + "横向";
   if (index == kOptionMethod) return std::string("两点") + '\0' + "三点";
   return {};
@@ -208,7 +208,7 @@ std::string TRotateTool::GetPrompt() const {
   auto* self = const_cast<TRotateTool*>(this);
   for (int index : {kPromptBase, kPromptSecond, kPromptAngle, kPromptCurrent}) {
     TOptionItem item;
-    self->GetOption(index, item);
+    self->ToolGetOption(index, item);
     if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
   }
   return prompt;

@@ -12,11 +12,12 @@ class TRotateTool : public TMethodModifyTool {
  public:
   explicit TRotateTool(TRootGL& root);
 
-  // ---- options: axis, method, copies, the tracker's three; prompt items after them ----
-  int OptionCount() const override { return 6; }
-  void GetOption(int index, TOptionItem& item) override;
-  void SetOption(int index, const TOptionItem& item) override;
-  std::string GetOptionItems(int index) const override;
+  // ---- options (after the name option while objects are selected): axis, method, copies, the
+  // tracker's three; prompt items after them ----
+  int ToolOptionCount() const override { return 6; }
+  void ToolGetOption(int index, TOptionItem& item) override;
+  void ToolSetOption(int index, const TOptionItem& item) override;
+  std::string ToolOptionItems(int index) const override;
   std::string GetPrompt() const override;
 
   // The rotation axis chosen by the setting, as the tracker holds it (unit length or zero).

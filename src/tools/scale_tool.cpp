@@ -118,7 +118,7 @@ void TScaleTool::TypedNumber(float value) {
   Apply();
 }
 
-void TScaleTool::GetOption(int index, TOptionItem& item) {
+void TScaleTool::ToolGetOption(int index, TOptionItem& item) {
   switch (index) {
     case kOptionMethod:
       item = TOptionItem(TOptionKind::List, "方法", TListIndex{AppOptions().ScaleMethod + 1});
@@ -146,7 +146,7 @@ void TScaleTool::GetOption(int index, TOptionItem& item) {
   }
 }
 
-void TScaleTool::SetOption(int index, const TOptionItem& item) {
+void TScaleTool::ToolSetOption(int index, const TOptionItem& item) {
   const auto* n = std::get_if<TListIndex>(&item.Value);
   if (index == kOptionMethod) {
     if (item.Kind == TOptionKind::List && n != nullptr && (n->Number == 1 || n->Number == 2)) {
@@ -160,7 +160,7 @@ void TScaleTool::SetOption(int index, const TOptionItem& item) {
   }
 }
 
-std::string TScaleTool::GetOptionItems(int index) const {
+std::string TScaleTool::ToolOptionItems(int index) const {
   if (index == kOptionMethod) return std::string("两点") + '\0' + "三点";
   return {};
 }
@@ -170,7 +170,7 @@ std::string TScaleTool::GetPrompt() const {
   auto* self = const_cast<TScaleTool*>(this);
   for (int index : {kPromptSecond, kPromptFactor, kPromptCurrent}) {
     TOptionItem item;
-    self->GetOption(index, item);
+    self->ToolGetOption(index, item);
     if (item.Kind != TOptionKind::None) prompt += FormatValueItem(item);
   }
   return prompt;

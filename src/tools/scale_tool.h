@@ -16,11 +16,12 @@ class TScaleTool : public TMethodModifyTool {
 
   explicit TScaleTool(TRootGL& root);
 
-  // ---- options: method, copies, the tracker's three; prompt items after them ----
-  int OptionCount() const override { return 5; }
-  void GetOption(int index, TOptionItem& item) override;
-  void SetOption(int index, const TOptionItem& item) override;
-  std::string GetOptionItems(int index) const override;
+  // ---- options (after the name option while objects are selected): method, copies, the tracker's
+  // three; prompt items after them ----
+  int ToolOptionCount() const override { return 5; }
+  void ToolGetOption(int index, TOptionItem& item) override;
+  void ToolSetOption(int index, const TOptionItem& item) override;
+  std::string ToolOptionItems(int index) const override;
   std::string GetPrompt() const override;
 
   void Click(const TInputEvent& event) override;

@@ -481,6 +481,42 @@ TEST_F(TransformToolsTest, RotateCopiesTurnStepByStep) {
   ExpectConsistent();
 }
 
+// The name option leads while objects are selected and the others follow without a gap; a name
+// chosen from the list goes to every selected object, an edited one to the first only.
+TEST_F(TransformToolsTest, TheNameOptionComesAndGoesWithTheSelection) {
+  work->SetTool(kToolMove);
+  auto& tool = *static_cast<TMoveTool*>(root->Tool());
+  EXPECT_EQ(tool.OptionCount(), 5);
+  TOptionItem item;
+  tool.GetOption(1, item);
+  EXPECT_EQ(item.Kind, TOptionKind::Int);  // the copy count
+  tool.SetOption(1, TOptionItem(TOptionKind::Int, "复制数量", std::int32_t(300)));
+  EXPECT_EQ(tool.CopyCount, 255);
+
+  line->SetNameSilently(TObjectName::FromText("甲"));
+  square->SetNameSilently(TObjectName::FromText("乙"));
+  work->SetTool(kToolSelection);
+  Left(0.5f, 0);
+  Left(-0.5f, -1.0f);  // the square's outline, added with Ctrl below
+  work->Press(Px(0.5f), Py(0), kLeftButton | kCtrlKey, kLeftButton);
+  work->SetTool(kToolMove);
+  auto& named = *static_cast<TMoveTool*>(root->Tool());
+  ASSERT_EQ(root->SelectManager().Selection().ChosenCount(), 2);
+  EXPECT_EQ(named.OptionCount(), 6);
+  named.GetOption(1, item);
+  EXPECT_EQ(item.Kind, TOptionKind::List);
+  EXPECT_EQ(named.GetOptionItems(1), std::string("乙") + '\0' + "甲");
+  named.GetOption(2, item);
+  EXPECT_EQ(item.Kind, TOptionKind::Int);
+  named.SetOption(1, TOptionItem(TOptionKind::List, "名称", TListIndex{2}));
+  EXPECT_EQ(line->NameText(), "甲");
+  EXPECT_EQ(square->NameText(), "甲");
+  std::string edited = "丙";
+  named.SetOption(1, TOptionItem(TOptionKind::ShortString, "名称", &edited));
+  EXPECT_EQ(square->NameText(), "丙");
+  EXPECT_EQ(line->NameText(), "甲");
+}
+
 // The four actions follow the selection.
 TEST_F(TransformToolsTest, TheFourActionsAreEnabledWithASelection) {
   for (TCommandId c :
