@@ -7,6 +7,7 @@
 #include "document/root.h"
 #include "geometry/matrices.h"
 #include "geometry/text_forms.h"
+#include "scene/lines.h"
 #include "tools/selection_copies.h"
 
 namespace tessane {
@@ -353,6 +354,24 @@ bool TModifyTool::TrackerQuery(TTrackerQuery what, TTrackerAnswer& answer) {
   }
 }
 
+void TModifyTool::FollowHotPlane() {
+  // The drawing plane follows a flat line under the pointer unless the user locked it.
+  TPickAbleObject* hot = Manager().HotObject();
+  TBaseTracer& tracer = Root.Tracer();
+  if (hot == nullptr || tracer.PlaneLock() || !IsLineKind(hot->Kind)) return;
+  TPlane4f plane;
+  if (!static_cast<const TLineGL*>(hot)->GetPlane(plane)) return;
+  // The same plane facing the other way is no new plane: the axes (and the sense of a turn)
+  // stay as they are.
+  const TPlane4f& now = tracer.Plane();
+  const TPlane4f opposite{-plane.a, -plane.b, -plane.c, -plane.d};
+  auto near = [](const TPlane4f& p, const TPlane4f& q) {
+    return std::fabs(p.a - q.a) < 1e-5f && std::fabs(p.b - q.b) < 1e-5f &&
+           std::fabs(p.c - q.c) < 1e-5f && std::fabs(p.d - q.d) < 1e-5f;
+  };
+  if (!near(plane, now) && !near(opposite, now)) tracer.SetPlane(plane);
+}
+
 void TModifyTool::Restart() {
   DropPoints();
   Matrix = TM44f::Identity();
@@ -364,6 +383,7 @@ void TModifyTool::Restart() {
 
 void TModifyTool::SelectionNotify(TSelectNotify& args) {
   if (args.Code == TSelectNotifyCode::SelectionChanged) Restart();
+  if (args.Code == TSelectNotifyCode::HotChanged) FollowHotPlane();
   TSelectAbleTool::SelectionNotify(args);
 }
 

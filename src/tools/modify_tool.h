@@ -103,6 +103,8 @@ class TModifyTool : public TSelectAbleTool {
   void PickStep(const TInputEvent& event);
   void MakeCopies(TTransformKind kind);
   void Finish();
+  // The hot object changed: the tracker's drawing plane takes a hot line's plane.
+  void FollowHotPlane();
   // Points, preview and the tracker's base point are dropped.
   void Restart();
 

@@ -517,6 +517,29 @@ TEST_F(TransformToolsTest, TheNameOptionComesAndGoesWithTheSelection) {
   EXPECT_EQ(line->NameText(), "甲");
 }
 
+// The drawing plane follows a flat line under the pointer: an upright square seen edge-on from
+// above gives its plane x = 2; a locked plane stays.
+TEST_F(TransformToolsTest, TheDrawingPlaneFollowsTheHotLine) {
+  Draw({{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}}, okClosedLine);
+  Paint();
+  work->SetTool(kToolMove);
+  const TPlane4f ground = root->Tracer().Plane();
+  Move(2, 0.5f);
+  static_cast<TManualTimer&>(root->SelectManager().HoverTimer()).Fire();
+  ASSERT_NE(root->SelectManager().HotObject(), nullptr);
+  const TPlane4f p = root->Tracer().Plane();
+  EXPECT_NEAR(std::fabs(p.a), 1.0f, 1e-5);
+  EXPECT_NEAR(p.d / p.a, -2.0f, 1e-5);
+
+  root->Tracer().SetPlane(ground);
+  root->Tracer().SetPlaneLock(true);
+  root->SelectManager().SetHot(nullptr);
+  Move(2, 0.5f);
+  static_cast<TManualTimer&>(root->SelectManager().HoverTimer()).Fire();
+  EXPECT_TRUE(root->Tracer().Plane() == ground);
+  root->Tracer().SetPlaneLock(false);
+}
+
 // The four actions follow the selection.
 TEST_F(TransformToolsTest, TheFourActionsAreEnabledWithASelection) {
   for (TCommandId c :
