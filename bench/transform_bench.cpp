@@ -68,8 +68,10 @@ void BM_MoveUndoRedo(benchmark::State& state) {
                               .c_str());
     root.Undo();
     const Clock::time_point t2 = Clock::now();
+    const bool restored = root.Lines().Items(count - 1)->NodePos(0).x == first.x;
     root.Redo();
     const Clock::time_point t3 = Clock::now();
+    if (!restored) state.SkipWithError("undo did not bring the last line back");
     move += Ms(t1 - t0);
     undo += Ms(t2 - t1);
     redo += Ms(t3 - t2);
