@@ -48,4 +48,42 @@ void TSelectManager::DrawSelection(const TSceneDrawSettings& settings) {
   glPointSize(1.0f);
 }
 
+void TSelectManager::DrawTransformed(const TM44f& matrix, const TSceneDrawSettings& settings) {
+  if (selection_.empty()) return;
+  EnterWorldOverlay();
+  OverlayState();
+  glMatrixMode(GL_MODELVIEW);
+  TM44f camera;
+  glGetFloatv(GL_MODELVIEW_MATRIX, &camera.m[0][0]);
+  BeginDragPreview(matrix, camera);
+  glDisable(GL_POLYGON_STIPPLE);
+  glPushMatrix();
+  GlMultMatrix(matrix);
+  for (TPickAbleObject* o : selection_) {
+    if (IsLineKind(o->Kind)) {
+      glDisable(GL_BLEND);
+      glColor3ub(settings.LinesTransforming.r, settings.LinesTransforming.g,
+                 settings.LinesTransforming.b);
+      o->DrawSelected();
+      continue;
+    }
+    const bool chosen = (o->SelMode & kSelectedHalf) == kSelectedChosen;
+    if (o->Kind == okNode && !chosen) break;
+    if (!chosen) continue;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4ub(settings.MeshesTransforming.r, settings.MeshesTransforming.g,
+               settings.MeshesTransforming.b, 170);
+    o->DrawSelected();
+  }
+  glPopMatrix();
+  EndDragPreview();
+  glDisable(GL_BLEND);
+  glColor3ub(settings.LinesTransforming.r, settings.LinesTransforming.g,
+             settings.LinesTransforming.b);
+  glEnable(GL_LINE_STIPPLE);
+  glEnable(GL_POLYGON_STIPPLE);
+  glLineWidth(1.0f);
+}
+
 }  // namespace tessane

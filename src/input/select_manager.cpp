@@ -1,6 +1,7 @@
 #include "input/select_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "input/selection_marks.h"
 #include "scene/collections.h"
@@ -893,6 +894,20 @@ TGLObjectList TSelectManager::TakeList() {
 // ---- transforming ----
 
 void TSelectManager::TransformSelection(const TM44f& matrix, int mode) {
+  for (const auto& row : matrix.m)
+    for (float v : row)
+      if (!std::isfinite(v)) return;
+  if (mode == 4) {
+    // A mirror reverses the winding of every face: regions mirrored whole turn their triangles
+    // and their flip bit over together, so they still face the way they faced (their nodes move
+    // here once; the node pass below skips them).
+    for (std::size_t i = std::min(meshStart_, selection_.size());
+         i < std::min(lineStart_, selection_.size()); ++i) {
+      TPickAbleObject& o = *selection_[i];
+      if ((o.SelMode & (kSelectedChosen | smComplete)) != 0 && IsMeshKind(o.Kind))
+        o.Transform(matrix, mode);
+    }
+  }
   for (std::size_t i = std::min(lineStart_, selection_.size()); i < selection_.size(); ++i) {
     TPickAbleObject& o = *selection_[i];
     if (IsNode(o)) {

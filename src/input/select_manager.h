@@ -145,8 +145,14 @@ class TSelectManager : public TEditAbleObject {
   // ---- drawing and transforming ----
   // The chosen entries in "被选择", the hot object in "可拾取" (current OpenGL context).
   void DrawSelection(const TSceneDrawSettings& settings);
+  // The transform tools' preview: the selection drawn transformed by `matrix` (lines in
+  // "线条变换中", meshes and composites blended in "网格变换中"), nodes that are partly selected
+  // pulling the segments they end.
+  void DrawTransformed(const TM44f& matrix, const TSceneDrawSettings& settings);
   // Moves, rotates, scales or mirrors the selection (mode as in Transform); meshes follow their
-  // lines and nodes.
+  // lines and nodes, except that a mirror (mode 4) turns the faces of wholly selected regions and
+  // sweeps over with their flip bit. A matrix with an entry that is not finite is refused: it
+  // changes nothing.
   void TransformSelection(const TM44f& matrix, int mode);
 
   // ---- the steps (exposed for the tools and the tests) ----

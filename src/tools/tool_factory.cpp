@@ -2,6 +2,10 @@
 
 #include "document/root.h"
 #include "tools/line_tool.h"
+#include "tools/mirror_tool.h"
+#include "tools/move_tool.h"
+#include "tools/rotate_tool.h"
+#include "tools/scale_tool.h"
 #include "tools/sketch_tool.h"
 #include "tools/transform_tool.h"
 
@@ -15,6 +19,14 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TSketchTool>(root);
     case kToolSelection:
       return std::make_unique<TTransformTool>(root);
+    case kToolMove:
+      return std::make_unique<TMoveTool>(root);
+    case kToolRotate:
+      return std::make_unique<TRotateTool>(root);
+    case kToolScale:
+      return std::make_unique<TScaleTool>(root);
+    case kToolMirror:
+      return std::make_unique<TMirrorTool>(root);
     default:
       return nullptr;
   }
