@@ -897,6 +897,19 @@ void TSelectManager::TransformSelection(const TM44f& matrix, int mode) {
   for (const auto& row : matrix.m)
     for (float v : row)
       if (!std::isfinite(v)) return;
+  // A pass moves every node once, and the geometry bit marks what it moved. A bit left from an
+  // earlier step (served already: the step closed before this pass began) must not stop it, or a
+  // second transform without a paint in between would silently do nothing.
+  auto clear = [](TPickAbleObject& o) {
+    o.ChangeFlags = static_cast<std::uint8_t>(o.ChangeFlags & ~cfGeometry);
+  };
+  for (TPickAbleObject* o : selection_) {
+    clear(*o);
+    ForEachHeld(*o, [&](TPickAbleObject& held) {
+      clear(held);
+      ForEachHeld(held, clear);
+    });
+  }
   if (mode == 4) {
     // A mirror reverses the winding of every face: regions mirrored whole turn their triangles
     // and their flip bit over together, so they still face the way they faced (their nodes move

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/command_scope.h"
 #include "document/document_fixture.h"
 #include "document/work_manager.h"
 #include "geometry/matrices.h"
@@ -165,6 +166,19 @@ TEST_F(TransformToolsTest, MoveByATypedDistanceIsOneUndoStep) {
   ExpectConsistent();
   ExpectUndoRedoExact(before, Picture());
   EXPECT_EQ(Millimetres(*line), (Points{{0, 1000, 0}, {1000, 1000, 0}}));
+}
+
+// Two transforms with no paint in between (as in batch work) both move the selection.
+TEST_F(TransformToolsTest, TwoPassesWithoutAPaintBetweenBothMove) {
+  PickThenUse<TMoveTool>(0.5f, 0, kToolMove);
+  TM44f shift = TM44f::Identity();
+  shift.m[3][1] = 1.0f;
+  for (int i = 0; i < 2; ++i) {
+    TCommandScope operation(*root, TLastCommand::ToolOperation);
+    root->SelectManager().TransformSelection(shift, 0);
+  }
+  EXPECT_EQ(Millimetres(*line), (Points{{0, 2000, 0}, {1000, 2000, 0}}));
+  ExpectConsistent();
 }
 
 // The pointer previews the move (the matrix and the picture), the second click applies it.
