@@ -29,8 +29,6 @@ constexpr int kPromptCurrent = 10;
 // The axis line is drawn only when it is at least this long on screen.
 constexpr float kAxisLinePixels = 60.0f;
 
-bool IsZero(const TV3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 }  // namespace
 
 TRotateTool::TRotateTool(TRootGL& root) : TMethodModifyTool(root, TTransformKind::Rotate) {}
@@ -60,7 +58,7 @@ void TRotateTool::SetTurn(float radians) {
 
 bool TRotateTool::UpdatePreview(const TV3f& current) {
   const TV3f axis = Axis();
-  if (IsZero(axis)) return false;
+  if (IsExactZero(axis)) return false;
   const TV3f from = ThreePoints() ? SecondPoint - BasePoint : Root.Tracer().PlaneX();
   const TV3f to = current - BasePoint;
   const TV3f s = Cross(from, axis);
@@ -77,7 +75,7 @@ bool TRotateTool::UpdatePreview(const TV3f& current) {
 }
 
 void TRotateTool::TypedNumber(float value) {
-  if (!std::isfinite(value) || IsZero(Axis()) || !EnsureBase()) return;
+  if (!std::isfinite(value) || IsExactZero(Axis()) || !EnsureBase()) return;
   SetTurn(value * std::numbers::pi_v<float> / 180.0f);
   Apply();
 }
@@ -86,7 +84,7 @@ void TRotateTool::BeforeTrack() {
   // About the plane's own axes the pointer is tracked in the plane of the turn.
   if (AppOptions().RotateAxis == 0) return;
   const TV3f axis = Axis();
-  if (IsZero(axis)) return;
+  if (IsExactZero(axis)) return;
   TBaseTracer& tracer = Root.Tracer();
   savedPlane_ = tracer.Plane();
   tracer.SetPlane(TPlane4f{axis.x, axis.y, axis.z, -static_cast<float>(Dot(axis, BasePoint))});
@@ -112,7 +110,7 @@ void TRotateTool::PaintFeedback() {
   const TV3f axis = Axis();
   float bx = 0, by = 0, ax = 0, ay = 0;
   const TCameraGL& camera = Root.Camera();
-  if (IsZero(axis) || !camera.WorldToScreen(BasePoint, bx, by) ||
+  if (IsExactZero(axis) || !camera.WorldToScreen(BasePoint, bx, by) ||
       !camera.WorldToScreen(BasePoint + axis, ax, ay))
     return;
   // Too short on screen (the axis points at the viewer): no line.

@@ -18,8 +18,6 @@ constexpr int kPromptSecond = 6;
 constexpr int kPromptFactor = 7;
 constexpr int kPromptCurrent = 8;
 
-bool IsZero(const TV3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 // The message when a factor of 0 is asked for.
 constexpr const char* kZeroFactor = "缩放比例不能为0";
 
@@ -28,8 +26,8 @@ constexpr const char* kZeroFactor = "缩放比例不能为0";
 TM44f ScaleMatrix(const TV3f& base, float factor, const TV3f& axis, const TV3f& planeX,
                   const TV3f& planeY) {
   if (!std::isfinite(factor) || factor == 0.0f) return TM44f::Identity();
-  if (!IsZero(axis)) return AxisScaleMatrix(base, axis, factor);
-  if (!IsZero(planeX) && !IsZero(planeY))
+  if (!IsExactZero(axis)) return AxisScaleMatrix(base, axis, factor);
+  if (!IsExactZero(planeX) && !IsExactZero(planeY))
     return AxisScaleMatrix(base, planeX, factor) * AxisScaleMatrix(base, planeY, factor);
   TM44f m = TM44f::Identity();
   for (int i = 0; i < 3; ++i)
