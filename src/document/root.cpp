@@ -458,6 +458,12 @@ void TRootGL::Purge() {
   FreeUnowned();
 }
 
+void TRootGL::ReplaceEverywhere(TPickAbleObject& old, const std::vector<TPickAbleObject*>& with) {
+  if (old.RefCount == 0) return;
+  old.HandOverToHolders(*this, with);
+  linesDirty_ = true;
+}
+
 void TRootGL::DeleteSelection() {
   TCommandScope command(*this, TLastCommand::Delete);
   // (the texture and model tools take the Delete command for their resources, with the tools)

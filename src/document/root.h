@@ -222,6 +222,12 @@ class TRootGL : public TSceneHooks,
   void Purge();
   // The Delete command over the selection list.
   void DeleteSelection();
+  // Wherever `old` is held (regions over a line, and every later kind that holds lines), `with`
+  // is held in its place, the first where `old` was and the others after it; the holders rebuild
+  // at the next regeneration. Weld, auto-weld, break, explode, the boolean tool and bevel hand
+  // their replaced lines over through this, so no holder loses its outline. The caller puts
+  // `with` into the document first and removes `old` afterwards if it goes.
+  void ReplaceEverywhere(TPickAbleObject& old, const std::vector<TPickAbleObject*>& with);
   // Empties the selection; its objects are no longer selected (host message 73).
   void ClearSelection();
 

@@ -63,6 +63,10 @@ void TMeshsGL::RemoveHeldEverywhere(TPickAbleObject& held, const TGLObjectList& 
   });
 }
 
+void TMeshsGL::ReplaceHeldEverywhere(TPickAbleObject& held, const TGLObjectList& with) {
+  for (TPickAbleObject* mesh : MeshesWithLine(held)) mesh->ReplaceHeld(held, with);
+}
+
 // ---- TSolidsGL ----
 
 TPickAbleObject* TSolidsGL::Store(std::unique_ptr<TPickAbleObject>& object, bool hooked) {

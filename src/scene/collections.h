@@ -38,6 +38,8 @@ class TMeshsGL : public TbaseColl {
   // Takes `held` out of every mesh using it, the meshes of `preferred` first, then the others
   // from the last; stops when its count reaches 0.
   void RemoveHeldEverywhere(TPickAbleObject& held, const TGLObjectList& preferred = {});
+  // Every mesh using `held` uses `with` in its place (see TMeshGL::ReplaceHeld).
+  void ReplaceHeldEverywhere(TPickAbleObject& held, const TGLObjectList& with);
   // After the transparency of a held mesh crossed between 0 and above (`wasTranslucent` its
   // old state): the mesh moves to the end of the block it now belongs to.
   void Reposition(TPickAbleObject& mesh, bool wasTranslucent);

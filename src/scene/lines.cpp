@@ -961,6 +961,11 @@ void TLineGL::ReleaseFromHolders(TSceneContext& scene) {
   meshes->RemoveHeldEverywhere(*this, selectedMeshes);
 }
 
+void TLineGL::HandOverToHolders(TSceneContext& scene, const std::vector<TPickAbleObject*>& with) {
+  auto* meshes = dynamic_cast<TMeshsGL*>(scene.CollectionOf(TSceneSection::Meshes));
+  if (meshes != nullptr && RefCount > 0) meshes->ReplaceHeldEverywhere(*this, with);
+}
+
 void TLineGL::LeaveSelectedHolders(const TSelectedObjects& selected) {
   for (TPickAbleObject* mesh : selected.Objects()) {
     if (RefCount == 0) break;

@@ -138,6 +138,7 @@ class TLineGL : public TPickAbleObject {
   TSceneSection Section() const override { return TSceneSection::Lines; }
   // Every mesh that uses the line lets it go, the selected meshes first.
   void ReleaseFromHolders(TSceneContext& scene) override;
+  void HandOverToHolders(TSceneContext& scene, const std::vector<TPickAbleObject*>& with) override;
   // The selected meshes that use the line drop it.
   void LeaveSelectedHolders(const TSelectedObjects& selected) override;
   // Leaving always reaches the regions built on the line; a change reaches them while a mesh

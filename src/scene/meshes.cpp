@@ -127,6 +127,42 @@ void TMeshGL::SetLineAt(std::size_t i, TLineGL* line) {
   data_[i] = static_cast<std::int32_t>(TObjectPool::HandleOf(line));
 }
 
+bool TMeshGL::ReplaceHeld(TPickAbleObject& held, const std::vector<TPickAbleObject*>& with) {
+  auto* old = dynamic_cast<TLineGL*>(&held);
+  std::ptrdiff_t at = IndexOfLine(old);
+  if (at < 0) return false;
+  std::vector<TLineGL*> lines;
+  for (TPickAbleObject* o : with) {
+    auto* line = dynamic_cast<TLineGL*>(o);
+    if (line == nullptr || line == old || IndexOfLine(line) >= 0) continue;
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  }
+  if (lines.empty()) return DropHeld(held);
+  const bool isHeld = OwnerCollection() != nullptr;
+  if (isHeld) BeginChange(cfGeometry);
+  bool first = true;
+  for (; at >= 0; at = IndexOfLine(old)) {
+    if (isHeld && old->RefCount > 0) --old->RefCount;
+    if (!first) {
+      // Later places of the same line only let it go: the replacements are in already.
+      data_.DeleteRange(static_cast<std::size_t>(at), 1);
+      --fields_.LineCount;
+      continue;
+    }
+    first = false;
+    std::vector<std::int32_t> handles;
+    for (TLineGL* line : lines) {
+      handles.push_back(static_cast<std::int32_t>(TObjectPool::HandleOf(line)));
+      if (isHeld) ++line->RefCount;
+    }
+    const auto index = static_cast<std::size_t>(at);
+    data_[index] = handles.front();
+    if (handles.size() > 1) data_.InsertBlock(index + 1, handles.data() + 1, handles.size() - 1);
+    fields_.LineCount += static_cast<std::int32_t>(handles.size() - 1);
+  }
+  return true;
+}
+
 // ---- attributes ----
 
 void TMeshGL::SetSmooth(bool on) {

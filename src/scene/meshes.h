@@ -118,6 +118,10 @@ class TMeshGL : public TPickAbleObject {
 
   // Line i := line: when held and different, cfGeometry, notify, the counts follow.
   void SetLineAt(std::size_t i, TLineGL* line);
+  // Every place of `held` (a line) takes the lines of `with`: the first in its place, the others
+  // after it; objects of `with` that are not lines, and lines the mesh already has, are skipped.
+  // An empty `with` drops the line. The region triangulates again at the next regeneration.
+  bool ReplaceHeld(TPickAbleObject& held, const std::vector<TPickAbleObject*>& with) override;
 
   // ---- attributes (each follows the change protocol: equal values do nothing) ----
   void SetSmooth(bool on);

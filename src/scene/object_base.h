@@ -323,6 +323,13 @@ class TPickAbleObject : public TBaseObject {
     (void)held;
     return false;
   }
+  // Puts `with` where this object holds `held` (the first in its place, the others after it),
+  // as when a line is replaced by the lines it became. Answers whether it held `held`.
+  virtual bool ReplaceHeld(TPickAbleObject& held, const std::vector<TPickAbleObject*>& with) {
+    (void)held;
+    (void)with;
+    return false;
+  }
   // Visits every object this one holds a counted reference to, once per reference (a line's
   // nodes slot by slot, a mesh's lines).
   virtual void VisitHeld(void (*visit)(TPickAbleObject& held, void* context), void* context) const {
@@ -349,6 +356,12 @@ class TPickAbleObject : public TBaseObject {
   // The object leaves the document by a hooked removal while objects still hold it: they let it
   // go, the selected ones first (a node leaves its lines, a line its meshes).
   virtual void ReleaseFromHolders(TSceneContext& scene) { (void)scene; }
+  // Every object that holds this one holds `with` in its place instead (a region over a line
+  // that was welded, broken or cut uses the lines it became).
+  virtual void HandOverToHolders(TSceneContext& scene, const std::vector<TPickAbleObject*>& with) {
+    (void)scene;
+    (void)with;
+  }
   // The Delete command takes the object out together with other selected objects: the selected
   // ones that hold it let it go first (a selected line drops a selected node).
   virtual void LeaveSelectedHolders(const TSelectedObjects& selected) { (void)selected; }

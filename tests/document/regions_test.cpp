@@ -332,3 +332,61 @@ TEST_F(RegionsTest, ATextureOnSeveralRegionsIsUnfoldedOverAllOfThem) {
 
 }  // namespace
 }  // namespace tessane
+
+namespace tessane {
+namespace {
+
+// A line that gives way to others (a weld keeps a duplicate, a boolean or a break makes several):
+// every region over it keeps its outline through the lines that took its place.
+TEST_F(RegionsTest, ARegionUsesTheLinesThatReplaceOneOfItsLines) {
+  TLineGL* outline = Square(0, 0, 10);
+  TLineGL* hole = Draw({{2, 2, 0}, {2, 8, 0}, {8, 8, 0}, {8, 2, 0}}, okClosedLine);
+  TContourGL* region = Region({outline, hole});
+  ASSERT_NE(region, nullptr);
+  const std::string before = Picture();
+
+  // The duplicate of the outline (same nodes) is kept and the outline goes.
+  {
+    TCommandScope scope(*root, TLastCommand::Region);
+    std::vector<TVertexGL*> corners;
+    for (std::size_t i = 0; i < outline->NodeSlots(); ++i) corners.push_back(outline->NodeAt(i));
+    TLineGL* kept = Through(corners, okClosedLine);
+    root->ReplaceEverywhere(*outline, {kept});
+    outline->SetCollection(nullptr);
+  }
+  Commit();
+  ASSERT_EQ(root->Meshes().Count(), 1u);
+  EXPECT_EQ(region->LineCount(), 2u);
+  EXPECT_NEAR(SignedArea(*region), 64.0, 1e-3);
+
+  // The hole becomes two holes (a cut through it): both take its place.
+  {
+    TCommandScope scope(*root, TLastCommand::Region);
+    TLineGL* left = Draw({{2, 2, 0}, {2, 8, 0}, {4, 8, 0}, {4, 2, 0}}, okClosedLine);
+    TLineGL* right = Draw({{6, 2, 0}, {6, 8, 0}, {8, 8, 0}, {8, 2, 0}}, okClosedLine);
+    root->ReplaceEverywhere(*hole, {left, right, left});
+    hole->SetCollection(nullptr);
+    EXPECT_EQ(left->RefCount, 1);
+  }
+  Commit();
+  EXPECT_EQ(region->LineCount(), 3u);
+  EXPECT_TRUE(region->SectionsValid());
+  EXPECT_NEAR(SignedArea(*region), 100.0 - 12.0 - 12.0, 1e-3);
+  ExpectConsistent();
+
+  // Nothing in place of a line: the region lets it go.
+  TLineGL* spare = Square(20, 0, 2);
+  TContourGL* small = Region({spare});
+  ASSERT_NE(small, nullptr);
+  root->ReplaceEverywhere(*spare, {});
+  Commit();
+  EXPECT_EQ(root->Meshes().Count(), 1u);
+
+  // The duplicate, the cut, the small region and its dropped line: four steps back.
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(root->Undo()) << step;
+  EXPECT_EQ(Picture(), before);
+  ExpectConsistent();
+}
+
+}  // namespace
+}  // namespace tessane
