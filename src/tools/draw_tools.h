@@ -35,9 +35,11 @@ class TDrawTool : public TBaseTool {
   // Right button or Esc with nothing placed: a tracking base point goes first; without one the
   // tool is left.
   void CancelWithNothingPlaced();
-  // The boolean operation with the selected closed lines on a finished object. True when the
-  // object was consumed (the caller removes it). The polygon engine is not part of the editor
-  // yet: every operation leaves the new object as it is.
+  // The boolean operation with the selected closed lines on a finished object, as one step: each
+  // selected closed line, rectangle or circle (not a group member) that the object crosses gives
+  // way to the result lines, which end up selected. True when the object was consumed (the caller
+  // removes it). A cut that changed no line splits the selected region the object lies on
+  // instead.
   bool FinishOperation(TLineGL& line);
   // Puts a new node at `p` into the document's nodes.
   TVertexGL* NewNode(const TV3f& p);

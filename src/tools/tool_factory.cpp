@@ -1,9 +1,12 @@
 #include "tools/tool_factory.h"
 
 #include "document/root.h"
+#include "tools/boolean_tool.h"
+#include "tools/circle_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
+#include "tools/rect_tool.h"
 #include "tools/rotate_tool.h"
 #include "tools/scale_tool.h"
 #include "tools/sketch_tool.h"
@@ -15,6 +18,12 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
   switch (id) {
     case kToolLine:
       return std::make_unique<TLineTool>(root);
+    case kToolRect:
+      return std::make_unique<TRectTool>(root);
+    case kToolCircle:
+      return std::make_unique<TCircleTool>(root);
+    case kToolBoolean:
+      return std::make_unique<TBoolTool>(root);
     case kToolSketch:
       return std::make_unique<TSketchTool>(root);
     case kToolSelection:
