@@ -33,7 +33,7 @@ TBoolTool::TBoolTool(TRootGL& root) : TSelectAbleTool(root), engine_(kInitialPic
   const TModeGLList& selection = Root.Selection();
   for (std::size_t i = selection.size(); i-- > 0;) {
     TPickAbleObject* o = selection[i];
-    if (IsOutline(*o) && o->Kind != okOpenLine && !o->IsGrouped()) {
+    if (IsOutline(*o) && o->Kind != okOpenLine && (o->SelMode & smWhole) != 0 && !o->IsGrouped()) {
       targetA_ = static_cast<TLineGL*>(o);
       break;
     }

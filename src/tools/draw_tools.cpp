@@ -90,7 +90,7 @@ bool TDrawTool::FinishOperation(TLineGL& line) {
   engine.SetB(&line);
   std::vector<TLineGL*> operands;
   for (TPickAbleObject* o : Root.Selection()) {
-    if (o == &line || !HasSelectedHalf(o->SelMode) || o->IsGrouped()) continue;
+    if (o == &line || (o->SelMode & smWhole) == 0 || o->IsGrouped()) continue;
     if (!IsPlainLineKind(o->Kind) || o->Kind == okOpenLine) continue;
     operands.push_back(static_cast<TLineGL*>(o));
   }

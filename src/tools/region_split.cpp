@@ -1,6 +1,7 @@
 #include "tools/region_split.h"
 
 #include "document/root.h"
+#include "scene/base_tesser.h"
 #include "scene/meshes.h"
 
 namespace tessane {
@@ -25,10 +26,16 @@ bool SplitRegionBy(TRootGL& root, TLineGL& line) {
     }
   }
   if (region == nullptr) return false;
-  // The region's last contour takes the outline after it: a hole, triangulated with the others at
-  // the next regeneration (its split lines stay).
-  TLineGL* last = region->Line(region->LineCount() - 1);
-  region->ReplaceHeld(*last, {last, &line});
+  // The outline becomes a hole of the region, triangulated with its contours and split lines.
+  TBaseTesser tesser;
+  for (std::size_t i = 0; i < region->LineCount(); ++i) tesser.Contours.push_back(region->Line(i));
+  tesser.Contours.push_back(&line);
+  tesser.AddSplitLines(region->SplitNodes());
+  if (!tesser.Run()) return false;
+  TLineList lines = tesser.Contours;
+  region->Rebuild(&lines, std::move(tesser.Result), tesser.UsedSplitLines);
+  ++line.RefCount;  // the region holds the outline now
+  TLineGL* last = region->Line(region->LineCount() - 2);
   bool failed = false;
   TContourGL* piece = root.Meshes().MakeRegionFromLine(line, &failed);
   if (piece == nullptr) return true;
