@@ -6,11 +6,9 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "geometry/text_forms.h"
-#include "scene/base_bool.h"
 #include "scene/preview_drawing.h"
 #include "scene/scene_drawing.h"
-#include "tools/bool_results.h"
-#include "tools/region_split.h"
+#include "tools/finish_operation.h"
 #include "view/gl_state.h"
 
 namespace tessane {
@@ -81,46 +79,7 @@ void TDrawTool::CancelWithNothingPlaced() {
 }
 
 bool TDrawTool::FinishOperation(TLineGL& line) {
-  const std::uint8_t operation = GetOperation() & 0x7F;
-  if (operation == 0 || operation > 4) return false;
-  TCommandScope step(Root, TLastCommand::ToolStep);
-  // Tolerances in the model: the same drawing gives the same answer at any zoom.
-  TBaseBool engine(kInitialPickTolerance);
-  engine.Operation = static_cast<TBoolOperation>(operation);
-  engine.SetB(&line);
-  std::vector<TLineGL*> operands;
-  for (TPickAbleObject* o : Root.Selection()) {
-    if (o == &line || (o->SelMode & smWhole) == 0 || o->IsGrouped()) continue;
-    if (!IsPlainLineKind(o->Kind) || o->Kind == okOpenLine) continue;
-    operands.push_back(static_cast<TLineGL*>(o));
-  }
-  std::vector<TLineGL*> made, all;
-  bool done = false;
-  TBoolStep lastRefusal = TBoolStep::Apart;
-  if (engine.HasB()) {
-    for (TLineGL* a : operands) {
-      engine.SetA(a);
-      // An operand that gives nothing new stays as it was; the others still go on.
-      const TBoolStep result = ApplyBoolStep(Root, engine, *a, made);
-      if (result == TBoolStep::Replaced) {
-        done = true;
-        all.insert(all.end(), made.begin(), made.end());
-      } else {
-        lastRefusal = result;
-      }
-    }
-  }
-  if (done) {
-    Root.ClearSelection();
-    Root.SelectManager().AddObjects(TGLObjectList(all.begin(), all.end()));
-    return true;
-  }
-  if (engine.Operation == TBoolOperation::Cut && SplitRegionBy(Root, line)) return false;
-  if (!operands.empty() && lastRefusal != TBoolStep::Apart) {
-    HostText() = BoolStepNotice(lastRefusal);
-    SendHostMessage(HostMessage::Notice);
-  }
-  return false;
+  return FinishWithOperation(Root, GetOperation(), line);
 }
 
 TVertexGL* TDrawTool::NewNode(const TV3f& p) {
