@@ -16,6 +16,8 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
+#include "tools/bool_results.h"
+#include "tools/finish_operation.h"
 
 namespace tessane::scenes {
 
@@ -214,6 +216,28 @@ inline void Oblique(TCaseBuilder& b, bool fromBelow, bool parallel = false) {
   camera.SetCentre(centre);
   camera.SetDepthRange(200);
   camera.SetScale(0.5f);
+}
+
+// A 4 x 3 rectangle and a circle of radius 1.8 about its upper right corner, combined as the
+// boolean tool combines them (the rectangle is A, the circle B, and B leaves); every result
+// outline carries a region of its own colour so the answer's surface shows.
+inline void RectCircleBoolean(TCaseBuilder& b, TBoolOperation operation) {
+  b.ShowKinds(false, true);
+  TRectGL* a = b.Rect(0, 0, 4, 3, {kBlack, 2});
+  TCircleGL* circle = b.Circle(4, 3, 1.8f, 24, {kBlack, 2});
+  b.TopView();  // the same frame for every operation: both shapes in view
+  TBaseBool engine(kInitialPickTolerance);
+  engine.Operation = operation;
+  engine.SetA(a);
+  engine.SetB(circle);
+  std::vector<TLineGL*> made;
+  if (ApplyBoolStep(b.Root(), engine, *a, made) == TBoolStep::Replaced)
+    b.Root().Lines().Remove(*circle);
+  const TColourRGB colours[] = {{255, 255, 0}, {0, 170, 170}, kOrange};
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    made[i]->SetWidth(2);
+    b.Region({made[i]}, colours[i % 3]);
+  }
 }
 
 }  // namespace detail
@@ -437,6 +461,34 @@ inline const std::vector<TSceneCase>& SceneCases() {
          TContourGL* both = b.Face({{6, 0, 0}, {8, 0, 0}, {8, 2, 0}, {6, 2, 0}}, {0, 0, 220});
          both->SetDoubleSided(true);
          Oblique(b, true);
+       }},
+      {"bool_union",
+       "a rectangle and a circle about its upper right corner united into one yellow outline", 160,
+       120, [](TCaseBuilder& b) { RectCircleBoolean(b, TBoolOperation::Union); }},
+      {"bool_difference",
+       "the rectangle less the circle about its upper right corner: a yellow notched outline", 160,
+       120, [](TCaseBuilder& b) { RectCircleBoolean(b, TBoolOperation::Difference); }},
+      {"bool_intersection",
+       "what the rectangle and the circle about its corner share: a yellow quarter disc", 160, 120,
+       [](TCaseBuilder& b) { RectCircleBoolean(b, TBoolOperation::Intersection); }},
+      {"bool_cut",
+       "the rectangle cut by the circle about its corner: a notched piece and a quarter disc in "
+       "two colours",
+       160, 120, [](TCaseBuilder& b) { RectCircleBoolean(b, TBoolOperation::Cut); }},
+      {"rect_difference_region",
+       "a yellow square region with a rectangle drawn over its upper right part with the "
+       "difference operation: the region keeps the L-shaped rest",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TContourGL* region = b.Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+         b.Root().SelectManager().AddObjects({region->Line(0)});
+         // The rectangle as the rectangle tool hands it over, then its operation.
+         TRectGL* rect = b.Rect(2, 2, 3, 3, {kRed, 2});
+         if (FinishWithOperation(b.Root(), 2, *rect)) b.Root().Lines().Remove(*rect);
+         b.Root().ClearSelection();
+         b.Root().CommitStep();
+         b.TopView();
        }},
   };
   return cases;
