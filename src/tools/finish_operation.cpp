@@ -41,7 +41,6 @@ bool FinishWithOperation(TRootGL& root, std::uint8_t operation, TLineGL& line) {
     }
   }
   if (done) {
-    root.ClearSelection();
     root.SelectManager().AddObjects(TGLObjectList(all.begin(), all.end()));
     return true;
   }

@@ -178,7 +178,7 @@ void TSketchTool::Record() {
       Distance2(sketch_->FirstNode()->Position(), current) < step * step) {
     // Back at the start: the sketch closes itself.
     sketch_->DeleteNodeAt(sketch_->NodeCount() - 1);
-    RemoveCollinear();
+    RemoveCollinear(true);
     sketch_->SetKind(okClosedLine);
     {
       TCommandScope operation(Root, TLastCommand::ToolOperation);
@@ -255,7 +255,7 @@ bool TSketchTool::JoinTest() {
   return true;
 }
 
-void TSketchTool::RemoveCollinear() {
+void TSketchTool::RemoveCollinear(bool closing) {
   if (!sketch_ || sketch_->NodeCount() < 3) return;
   for (std::size_t i = sketch_->NodeCount(); i-- > 0;) {
     const std::size_t n = sketch_->NodeCount();
@@ -263,6 +263,8 @@ void TSketchTool::RemoveCollinear() {
     if (i >= n) continue;
     TVertexGL* node = sketch_->NodeAt(i);
     if (continuedLine_ != nullptr && i == 0) continue;  // the shared start stays
+    // The ends of an open sketch have one neighbour each: they are where it starts and stops.
+    if (!closing && (i == 0 || i + 1 == n)) continue;
     const TV3f& p = node->Position();
     const TV3f& a = sketch_->NodeAt(i == 0 ? n - 1 : i - 1)->Position();
     const TV3f& b = sketch_->NodeAt(i + 1 == n ? 0 : i + 1)->Position();

@@ -58,8 +58,9 @@ class TSketchTool : public TConnectDrawTool, public TDocumentListener {
   void Discard();
   void Reset();
   // Removes nodes whose triangle with their neighbours has no area (never a node the sketch
-  // shares with the line it continues).
-  void RemoveCollinear();
+  // shares with the line it continues). Only a sketch that is `closing` wraps around: the ends
+  // of an open one always stay.
+  void RemoveCollinear(bool closing = false);
   // Hands a recorded node to the document's nodes (its ownership moves there).
   TVertexGL* HandOver(TVertexGL* node);
   // Puts the sketch into the document as a line of its own.

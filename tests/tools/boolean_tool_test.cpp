@@ -3,7 +3,9 @@
 // cannot be combined leaves the document exactly as it was and says so in the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 #include "scene/app_options.h"
 #include "scene/meshes.h"
 #include "tools/boolean_tool.h"
+#include "tools/circle_tool.h"
 #include "tools/line_tool.h"
 #include "tools/rect_tool.h"
+#include "tools/sketch_tool.h"
 #include "tools/tool_factory.h"
 
 namespace tessane {
@@ -75,12 +79,18 @@ class BooleanToolTest : public DocumentFixture {
 
   static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }
   static int Py(float wy) { return int(std::lround(400.0f - wy / kMetresPerPixel)); }
-  void Left(float wx, float wy) {
+  void Move(float wx, float wy) {
     TInputEvent e;
     e.Kind = TEventKind::Move;
     e.X = Px(wx);
     e.Y = Py(wy);
     root->Tool()->HandleEvent(e);
+  }
+  void Left(float wx, float wy) {
+    Move(wx, wy);
+    TInputEvent e;
+    e.X = Px(wx);
+    e.Y = Py(wy);
     e.Kind = TEventKind::Press;
     e.Shift = kLeftButton;
     root->Tool()->HandleEvent(e);
@@ -368,6 +378,83 @@ TEST_F(BooleanToolTest, ARectangleDrawnWithDifferenceCutsIntoTheSelectedOutline)
   root->Tool()->AfterUndo();
   EXPECT_EQ(Picture(), before);
   ExpectConsistent();
+}
+
+TEST_F(BooleanToolTest, EveryDrawingToolRunsItsOwnOperationOnFinishing) {
+  struct Case {
+    const char* name;
+    std::uint8_t tool;
+    std::uint8_t TAppOptions::*operation;
+    std::uint8_t value;
+    std::function<void()> draw;
+    std::vector<double> areas;  // of the closed outlines afterwards
+  };
+  // Over the selected 2 x 2 square at the origin.
+  const std::vector<Case> cases = {
+      {"line, union",
+       kToolLine,
+       &TAppOptions::LineOperation,
+       1,
+       [this] {
+         Left(1, 1);
+         Left(3, 1);
+         Left(3, 3);
+         Left(1, 3);
+         Enter();
+       },
+       {7.0}},
+      {"circle, intersection",
+       kToolCircle,
+       &TAppOptions::CircleOperation,
+       3,
+       [this] {
+         Left(2, 2);
+         Left(3, 2);
+       },
+       {0.25 * 12 * std::sin(2 * M_PI / 24)}},
+      {"rectangle, cut",
+       kToolRect,
+       &TAppOptions::RectOperation,
+       4,
+       [this] {
+         Left(1, -1);
+         Left(3, 1);
+       },
+       {1.0, 3.0}},
+      {"sketch, cut",
+       kToolSketch,
+       &TAppOptions::SketchOperation,
+       4,
+       [this] {
+         Left(-0.5f, 1);
+         for (int i = 1; i <= 375; ++i) {
+           Move(-0.5f + 0.008f * float(i), 1);
+         }
+         Left(2.5f, 1);
+       },
+       {2.0, 2.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->Clear();
+    AppOptions() = TAppOptions{};
+    AppOptions().*c.operation = c.value;
+    TLineGL* a = Square(0, 0, 2);
+    root->SelectManager().AddObjects({a});
+    root->SetToolId(c.tool);
+    root->RecreateTool();
+    c.draw();
+    std::vector<double> areas = Areas();
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], c.areas[i], 2e-4);
+    // The drawn object was consumed: only results are left, and they are selected.
+    for (std::size_t i = 0; i < Lines().Count(); ++i) {
+      EXPECT_EQ(Lines().Items(i)->Kind, okClosedLine);
+      EXPECT_NE(Lines().Items(i)->SelMode & 0xAA, 0);
+    }
+    ExpectConsistent();
+  }
 }
 
 TEST_F(BooleanToolTest, ARectangleThatMeetsNothingStaysAsDrawn) {

@@ -249,6 +249,18 @@ TEST_F(DrawingToolsTest, SketchFinishesOnTheSecondPressAndCancelDiscards) {
   EXPECT_EQ(AppOptions().SketchStep, 1000);
 }
 
+TEST_F(DrawingToolsTest, AStraightOpenSketchKeepsBothEnds) {
+  Use<TSketchTool>(kToolSketch);
+  Left(-0.5f, 1);
+  for (int i = 1; i <= 125; ++i) Move(-0.5f + 0.008f * float(i), 1);
+  Left(0.5f, 1);
+  // Every inner node lies on the straight run and goes; the ends are where it starts and stops.
+  ASSERT_EQ(Lines().Count(), 1u);
+  EXPECT_EQ(Millimetres(*Lines().Items(0)),
+            (std::vector<std::array<int, 2>>{{-500, 1000}, {500, 1000}}));
+  ExpectConsistent();
+}
+
 // Connecting needs the pick buffer of a real paint: an off-screen frame of the view's size.
 class ConnectTest : public DrawingToolsTest {
  protected:
