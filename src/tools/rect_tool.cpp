@@ -145,11 +145,20 @@ void TRectTool::TrackerNotify(TTrackerNotify what) {
       clickCount_ > 0) {
     // Orthogonal tracking helps from another base point; from the first corner it would only
     // hold the diagonal to the axes.
-    const bool off =
+    const bool atFirst =
         tracer.HasBase() && tracer.Base() == first_ && AppOptions().RectMethod != kThreePoints;
-    if (what == TTrackerNotify::BaseMoved) tracer.SetOrtho(off ? false : Root.Ortho());
+    const bool ortho = atFirst ? false : Root.Ortho();
+    if (tracer.Ortho() != ortho) tracer.SetOrtho(ortho);
   }
   TDrawTool::TrackerNotify(what);
+}
+
+void TRectTool::PaintFeedback() {
+  // The first edge of three points with free sides is the tracker's own line.
+  const TAppOptions& o = AppOptions();
+  if (o.RectMethod == kThreePoints && clickCount_ == 1 && !o.RectWidth.Lock && !o.RectHeight.Lock)
+    return;
+  TShapeDrawTool::PaintFeedback();
 }
 
 void TRectTool::MouseMove(int x, int y) { TShapeDrawTool::MouseMove(x, y); }

@@ -23,6 +23,7 @@ class TRectTool : public TShapeDrawTool {
   std::uint8_t GetOperation() const override;
   void TrackerNotify(TTrackerNotify what) override;
   void MouseMove(int x, int y) override;
+  void PaintFeedback() override;
 
  protected:
   void MakePreview() override;
