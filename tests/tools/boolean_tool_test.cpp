@@ -220,6 +220,45 @@ TEST_F(BooleanToolTest, NothingToCombineLeavesTheDocumentAsItWasAndSaysSo) {
   }
 }
 
+TEST_F(BooleanToolTest, TheHoveredObjectProposedFollowsThePickRules) {
+  TLineGL* square = Square(0, 0, 2);
+  TLineGL* crossing = Square(1, 1, 2);
+  TLineGL* apart = Square(5, 5, 1);
+  TLineGL* open = Draw({{1, -1, 0}, {1, 3, 0}});
+  root->SetToolId(kToolBoolean);
+  root->RecreateTool();
+  auto& tool = dynamic_cast<TBoolTool&>(*root->Tool());
+  auto proposed = [&tool](TGLObjectList hovered) {
+    TSelectNotify args{TSelectNotifyCode::Hovered, &hovered, false, false, nullptr};
+    tool.SelectionNotify(args);
+    EXPECT_TRUE(args.Replaced);
+    return args.Candidate;
+  };
+  // Without A: the first outline, but never an open line.
+  EXPECT_EQ(proposed({apart, square}), apart);
+  EXPECT_EQ(proposed({open, square}), nullptr);
+  // With A: A itself is skipped, and only an outline that crosses A is proposed.
+  root->SelectManager().AddObjects({square});
+  root->RecreateTool();
+  auto& withA = dynamic_cast<TBoolTool&>(*root->Tool());
+  ASSERT_EQ(withA.TargetA(), square);
+  auto proposedB = [&withA](TGLObjectList hovered) {
+    TSelectNotify args{TSelectNotifyCode::Hovered, &hovered, false, false, nullptr};
+    withA.SelectionNotify(args);
+    return args.Candidate;
+  };
+  EXPECT_EQ(proposedB({square, apart, crossing}), crossing);
+  // An open line only for a cut.
+  EXPECT_EQ(proposedB({open}), nullptr);
+  EXPECT_FALSE(withA.Combine(*open));
+  EXPECT_EQ(notices.back(), "集合运算失败，对象保持不变");
+  AppOptions().BooleanOperation = 4;
+  EXPECT_EQ(proposedB({open}), open);
+  ASSERT_TRUE(withA.Combine(*open));
+  EXPECT_EQ(Lines().Count(), 4u);  // two halves of the square, the other square, the far one
+  ExpectConsistent();
+}
+
 // Degenerate contacts: each must either give sound outlines or leave everything as it was.
 TEST_F(BooleanToolTest, DegenerateContacts) {
   struct Case {
