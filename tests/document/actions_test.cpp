@@ -110,13 +110,19 @@ TEST(Actions, EnablingFollowsRulesAndTheWalkThrough) {
       {TCommandId::Open, walking, false},
       {TCommandId::Selection, walking, true},
       {TCommandId::DrawLine, idle, true},
-      {TCommandId::DrawRect, idle, false},  // features not built are never enabled
+      {TCommandId::DrawRect, idle, true},
       {TCommandId::Cut, selected, false},
       {TCommandId::Wander, walking, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ActionEnabled(ActionOf(c.command), c.state), c.enabled)
         << ActionOf(c.command).Name << " in case " << (&c - cases);
+  // Features not built are never enabled, whatever the state.
+  for (const TActionInfo& info : Actions())
+    if (info.Rule == TEnableRule::NotBuilt) {
+      EXPECT_FALSE(ActionEnabled(info, idle)) << info.Name;
+      EXPECT_FALSE(ActionEnabled(info, selected)) << info.Name;
+    }
   EXPECT_EQ(HideKindOf(TCommandId::HideMeshes), 2u);
   EXPECT_FALSE(HideKindOf(TCommandId::Delete).has_value());
 }
