@@ -95,9 +95,13 @@ TEST_F(WindowActionsTest, ViewsToolsAndKindsFollowWhatIsShown) {
   EXPECT_TRUE(hideLines->isChecked());
 
   // A typed command of a feature not built changes nothing.
-  Type(QStringLiteral("R "));
-  EXPECT_EQ(window_->Work().ToolId(), kToolSelection);
-  EXPECT_FALSE(Action(TCommandId::DrawRect)->isEnabled());
+  for (const TActionInfo& info : Actions()) {
+    if (info.Rule != TEnableRule::NotBuilt || info.Tool == kToolNone || info.Code.empty()) continue;
+    Type(QString::fromUtf8(info.Code.data(), qsizetype(info.Code.size())) + QStringLiteral(" "));
+    EXPECT_EQ(window_->Work().ToolId(), kToolSelection) << info.Name;
+    EXPECT_FALSE(Action(info.Command)->isEnabled()) << info.Name;
+    break;
+  }
 
   // During a walk-through only the selection tool and the walk-through may be chosen.
   SendHostMessage(HostMessage::WalkBegin);
