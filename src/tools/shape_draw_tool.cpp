@@ -74,7 +74,7 @@ bool TShapeDrawTool::ApplyLockedLength(TLockedFloat& stored, const TOptionItem& 
 void TShapeDrawTool::MouseMove(int x, int y) {
   TDrawTool::MouseMove(x, y);
   if (Root.Tracer().Valid()) Reshape(Root.Tracer().Current());
-  if (followsPointer_) Repaint();
+  if (followsPointer_ || clickCount_ > 0) Repaint();
 }
 
 void TShapeDrawTool::Click(const TInputEvent& event) {

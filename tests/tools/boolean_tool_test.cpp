@@ -356,6 +356,7 @@ TEST_F(BooleanToolTest, ARegionOverAKeepsItsSurfaceOnTheResult) {
   ASSERT_NE(region, nullptr);
   TLineGL* b = Square(1, 1, 2);
   Commit();
+  const std::string before = Picture();
   TBoolTool& tool = ToolWithA(*a, 2);
   ASSERT_TRUE(tool.Combine(*b));
   Commit();
@@ -363,6 +364,17 @@ TEST_F(BooleanToolTest, ARegionOverAKeepsItsSurfaceOnTheResult) {
   ASSERT_EQ(region->LineCount(), 1u);
   EXPECT_EQ(region->Line(0), tool.TargetA());
   EXPECT_NEAR(region->Area(), 3.0, 1e-4);  // the L-shaped rest of A
+  ExpectConsistent();
+  const std::string after = Picture();
+  ASSERT_TRUE(root->Undo());
+  Commit();
+  EXPECT_EQ(Picture(), before);
+  EXPECT_EQ(region->Line(0), a);
+  EXPECT_NEAR(region->Area(), 4.0, 1e-4);
+  ExpectConsistent();
+  ASSERT_TRUE(root->Redo());
+  Commit();
+  EXPECT_EQ(Picture(), after);
   ExpectConsistent();
 }
 
@@ -549,6 +561,13 @@ TEST_F(BooleanToolTest, ALineDrawnWithTheCutOptionSplitsOutlinesAndRegions) {
   auto* piece = static_cast<TContourGL*>(root->Meshes().Items(1));
   EXPECT_NEAR(piece->Area(), 1.0, 1e-4);
   EXPECT_EQ(piece->Colour(), (TColourRGB{10, 200, 30}));
+  ExpectConsistent();
+  // The split and the line that made it go back in one step.
+  ASSERT_TRUE(root->Undo());
+  Commit();
+  EXPECT_EQ(root->Meshes().Count(), 1u);
+  EXPECT_EQ(region->LineCount(), 1u);
+  EXPECT_NEAR(region->Area(), 16.0, 1e-4);
   ExpectConsistent();
 }
 
