@@ -132,6 +132,24 @@ TEST_F(BooleanToolTest, UnionReplacesAWithOneLineAndIsOneUndoStep) {
   ExpectConsistent();
 }
 
+TEST_F(BooleanToolTest, AFurtherBCombinesWithTheLastResult) {
+  TLineGL* a = Square(0, 0, 2);
+  TLineGL* b = Square(1, 1, 2);
+  TLineGL* c = Square(-1, -1, 2);
+  TBoolTool& tool = ToolWithA(*a, 1);
+  ASSERT_TRUE(tool.Combine(*b));
+  Commit();
+  ASSERT_TRUE(tool.Combine(*c));
+  Commit();
+  ASSERT_EQ(Lines().Count(), 1u);
+  EXPECT_NEAR(tool.TargetA()->Area(), 10.0, 1e-4);
+  // Each operation is its own step.
+  ASSERT_TRUE(root->Undo());
+  tool.AfterUndo();
+  EXPECT_EQ(Areas(), (std::vector<double>{4.0, 7.0}));
+  ExpectConsistent();
+}
+
 TEST_F(BooleanToolTest, MethodsGiveTheirAnswersAndTheOrderOfPicksMatters) {
   struct Case {
     const char* name;
