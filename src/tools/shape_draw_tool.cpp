@@ -147,14 +147,10 @@ void TShapeDrawTool::Cancel() {
     return;
   }
   TBaseTracer& tracer = Root.Tracer();
-  if (tracer.HasBase() && !(tracer.Base() == first_) && clickCount_ == 1) {
-    tracer.SetBase(first_);  // the base point goes back first
-    return;
-  }
-  if (clickCount_ == 2) {
-    // The second point is taken back; the first stays.
-    clickCount_ = 1;
-    SetBase(first_);
+  if (tracer.HasBase() && !(tracer.Base() == first_)) {
+    // The base point goes back to the first point and the last point placed is taken back.
+    tracer.SetBase(first_);
+    --clickCount_;
     ReshapeNow();
     return;
   }

@@ -267,15 +267,27 @@ TEST_F(ShapeToolsTest, RectangleFromTheValueBoxAndCancelSteps) {
   EXPECT_EQ(tool.ClickCount(), 1);
   Type("3000/2000");
   EXPECT_EQ(Millimetres(Only()), (Points{{1000, 1000}, {1000, 2000}, {3000, 2000}, {3000, 1000}}));
-  // Right: a base point moved elsewhere goes back to F first, then the point is dropped.
+  // Right with the base at F: the point is dropped and the base goes.
   Left(0, 0);
-  root->Tracer().SetBase({5, 5, 0});
   Right();
+  EXPECT_EQ(tool.ClickCount(), 0);
+  EXPECT_FALSE(root->Tracer().HasBase());
+  // Right with the base elsewhere (a dwell moved it): back to F, one point less.
+  AppOptions().RectMethod = 2;
+  Left(0, 0);
+  Left(0, 1);
+  EXPECT_EQ(tool.ClickCount(), 2);
+  Right();  // the base was at S
   EXPECT_EQ(tool.ClickCount(), 1);
   EXPECT_EQ(root->Tracer().Base(), (TV3f{0, 0, 0}));
   Right();
   EXPECT_EQ(tool.ClickCount(), 0);
+  // Nothing placed: the base goes first, then the tool is left.
+  root->Tracer().SetBase({5, 5, 0});
+  root->Tracer().SetHasBase(true);
+  Right();
   EXPECT_FALSE(root->Tracer().HasBase());
+  EXPECT_EQ(CountMessages(HostMessage::SelectionTool), 0u);
   Right();
   EXPECT_EQ(CountMessages(HostMessage::SelectionTool), 1u);
   ExpectConsistent();
