@@ -134,6 +134,12 @@ void TContourGL::Rebuild(const TLineList* lines, TVertexList triangles,
   if (lines == nullptr) {
     for (std::size_t i = 0; i < LineCount(); ++i) keptLines.push_back(Line(i));
     lines = &keptLines;
+  } else if (OwnerCollection() != nullptr) {
+    // A held region counts on its lines: the new ones are counted before the old ones let go,
+    // so a line in both keeps its count.
+    for (TLineGL* line : *lines) ++line->RefCount;
+    for (std::size_t i = 0; i < LineCount(); ++i)
+      if (Line(i)->RefCount > 0) --Line(i)->RefCount;
   }
   if (IsFlipped())
     for (std::size_t t = 0; t + 3 <= triangles.size(); t += 3)

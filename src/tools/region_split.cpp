@@ -34,7 +34,6 @@ bool SplitRegionBy(TRootGL& root, TLineGL& line) {
   if (!tesser.Run()) return false;
   TLineList lines = tesser.Contours;
   region->Rebuild(&lines, std::move(tesser.Result), tesser.UsedSplitLines);
-  ++line.RefCount;  // the region holds the outline now
   TLineGL* last = region->Line(region->LineCount() - 2);
   bool failed = false;
   TContourGL* piece = root.Meshes().MakeRegionFromLine(line, &failed);
