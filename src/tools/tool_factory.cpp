@@ -1,6 +1,7 @@
 #include "tools/tool_factory.h"
 
 #include "document/root.h"
+#include "tools/extrude_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
@@ -27,6 +28,8 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TScaleTool>(root);
     case kToolMirror:
       return std::make_unique<TMirrorTool>(root);
+    case kToolExtrude:
+      return std::make_unique<TExtrudeTool>(root);
     default:
       return nullptr;
   }
