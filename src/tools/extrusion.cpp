@@ -55,9 +55,10 @@ std::unique_ptr<TLineGL> NewLineLike(const TLineGL& outline, const TVertexList& 
     line = std::move(circle);
   } else {
     line = TLineGL::New();
-    line->SetKind(okClosedLine);
   }
   for (TVertexGL* n : nodes) line->AddNode(n);
+  // A plain line closes once it has its nodes.
+  if (outline.Kind == okClosedLine) line->SetKind(okClosedLine);
   return line;
 }
 
