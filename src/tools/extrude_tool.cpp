@@ -132,7 +132,7 @@ void TExtrudeTool::PickStep(const TInputEvent& event) {
       break;
     }
     case TEventKind::Text:
-      if (!targets_.empty() && (event.Text.empty() || IsNumberText(event.Text))) {
+      if (AcceptsText(event.Text)) {
         // A height typed with the targets chosen extrudes at once.
         ValueText(event.Text);
       } else if (const std::size_t from = event.Text.find_first_not_of(' ');
@@ -147,7 +147,9 @@ void TExtrudeTool::PickStep(const TInputEvent& event) {
 }
 
 bool TExtrudeTool::AcceptsText(const std::string& text) const {
-  return !targets_.empty() && (text.empty() || IsNumberText(text));
+  // Enter alone extrudes by a height the user set: pointed at (picked) or locked.
+  if (text.empty()) return !targets_.empty() && (Picked || HeightLocked());
+  return !targets_.empty() && IsNumberText(text);
 }
 
 bool TExtrudeTool::TakesText(const std::string& text) const {
