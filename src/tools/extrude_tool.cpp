@@ -27,12 +27,15 @@ bool IsNumberText(const std::string& text) { return EvaluateExpression(text).has
 }  // namespace
 
 TExtrudeTool::TExtrudeTool(TRootGL& root) : TSelectAbleTool(root) {
+  // Regions stay shown while the tool works, even when the user hid them.
+  SendHostMessage(HostMessage::MeshesOverrideBegin);
   Retarget();
   if (targets_.empty() && !Manager().Selection().empty()) Manager().ClearSelection();
   Root.RequestRedraw();
 }
 
 TExtrudeTool::~TExtrudeTool() {
+  SendHostMessage(HostMessage::MeshesOverrideEnd);
   if (!HeightLocked()) Height() = 0.0f;
 }
 

@@ -371,6 +371,52 @@ TEST_F(ExtrudeToolTest, LockedHeightExtrudesWhenTheSelectionChanges) {
   ExpectConsistent();
 }
 
+// The property bar: the name only with targets, the taper clamped, the height lock's rules; a
+// locked height extrudes as soon as it is locked over targets. Enter alone extrudes nothing while
+// the height is neither pointed at nor locked. Regions stay shown while the tool lives.
+TEST_F(ExtrudeToolTest, OptionsClampTheTaperAndLockTheHeight) {
+  work->SetTool(kToolExtrude);
+  auto* tool = dynamic_cast<TExtrudeTool*>(root->Tool());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(messages.back(), HostMessage::MeshesOverrideBegin);
+  EXPECT_EQ(tool->OptionCount(), 2);
+  struct Case {
+    int typed, kept;
+  };
+  for (const Case c : {Case{120, 90}, Case{-200, -90}, Case{12, 12}}) {
+    tool->SetOption(1, TOptionItem(TOptionKind::Int, "倾角", std::int32_t(c.typed)));
+    TOptionItem item;
+    tool->GetOption(1, item);
+    EXPECT_EQ(std::get<std::int32_t>(item.Value), c.kept);
+  }
+  // The lock button with nothing typed: a height of 0 locks as 1 mm; unlocked again without
+  // targets the height is cleared.
+  const TOptionItem toggle(TOptionKind::LockedLength, "高度", std::monostate{});
+  tool->SetOption(2, toggle);
+  EXPECT_TRUE(TExtrudeTool::HeightLocked());
+  EXPECT_FLOAT_EQ(TExtrudeTool::Height(), 0.001f);
+  tool->SetOption(2, toggle);
+  EXPECT_FALSE(TExtrudeTool::HeightLocked());
+  EXPECT_EQ(TExtrudeTool::Height(), 0.0f);
+
+  TContourGL* base = RegionOver(square_);
+  root->SelectManager().AddObjects({base});
+  ASSERT_EQ(tool->Targets().size(), 1u);
+  EXPECT_EQ(tool->OptionCount(), 3);
+  work->Text("");  // Enter: no height was given yet
+  Commit();
+  EXPECT_EQ(Regions().size(), 1u);
+  TLockedFloat typed{false, 0.25f};
+  tool->SetOption(3, TOptionItem(TOptionKind::LockedLength, "高度", &typed));
+  Commit();
+  EXPECT_EQ(Regions().size(), 3u);
+  EXPECT_TRUE(TExtrudeTool::HeightLocked());
+  EXPECT_FLOAT_EQ(TExtrudeTool::Height(), 0.25f);
+  work->SetTool(kToolSelection);
+  EXPECT_EQ(messages.back(), HostMessage::MeshesOverrideEnd);
+  ExpectConsistent();
+}
+
 // Pointing: a click on the selected region picks it, the pointer measures the height (in the top
 // view: its distance from the base point) and the preview shows the copy; the next click
 // creates.
