@@ -1,6 +1,6 @@
-// The extrude tool over a large selection: 10^3 double-sided square regions (each over a
-// rectangle, 1 m apart on a 32 x 32 grid) selected at once and extruded by 3 m with one typed
-// height, the undo step closed and the new regions rebuilt as the editor does after the
+// The extrude tool over a large selection: 10^3 squares 1 m wide on a 32 x 32 grid, either their
+// double-sided regions or the rectangles themselves selected at once and extruded by 3 m with one
+// typed height, the undo step closed and the new regions rebuilt as the editor does after the
 // operation; then the undo and the redo of it (milliseconds each, as counters). No OpenGL is
 // involved. Run a Release build for figures.
 #include <benchmark/benchmark.h>
@@ -21,8 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A document of `count` square regions, all selected, the extrude tool current.
-std::unique_ptr<TRootGL> SelectedSquares(std::size_t count) {
+// A document of `count` squares (rectangles, with a region over each when `faces`), the regions
+// or else the rectangles selected, the extrude tool current.
+std::unique_ptr<TRootGL> SelectedSquares(std::size_t count, bool faces) {
   auto root = std::make_unique<TRootGL>(nullptr, "");
   TGLObjectList regions;
   for (std::size_t i = 0; i < count; ++i) {
@@ -35,6 +36,10 @@ std::unique_ptr<TRootGL> SelectedSquares(std::size_t count) {
       rect->AddNode(nodes.back().get());
     }
     TLineGL* line = root->Lines().Add(std::move(rect), root->Nodes(), std::move(nodes));
+    if (!faces) {
+      regions.push_back(line);
+      continue;
+    }
     TContourGL* region = root->Meshes().MakeRegion({line});
     region->SetDoubleSided(true);
     regions.push_back(region);
@@ -47,11 +52,14 @@ std::unique_ptr<TRootGL> SelectedSquares(std::size_t count) {
   return root;
 }
 
+// range(1): 1 the squares' regions are selected, 0 the rectangles themselves (each then gets
+// its bottom face triangulated too).
 void BM_ExtrudeSelectedSquares(benchmark::State& state) {
   const std::size_t count = std::size_t(state.range(0));
+  const bool faces = state.range(1) != 0;
   double extrude = 0, undo = 0, redo = 0;
   for (auto _ : state) {
-    std::unique_ptr<TRootGL> root = SelectedSquares(count);
+    std::unique_ptr<TRootGL> root = SelectedSquares(count, faces);
     auto& tool = *static_cast<TExtrudeTool*>(root->Tool());
     if (tool.Targets().size() != count) state.SkipWithError("not every square is a target");
     TExtrudeTool::Height() = 3.0f;
@@ -76,7 +84,11 @@ void BM_ExtrudeSelectedSquares(benchmark::State& state) {
   state.counters["undo_ms"] = undo / n;
   state.counters["redo_ms"] = redo / n;
 }
-BENCHMARK(BM_ExtrudeSelectedSquares)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeSelectedSquares)
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessane
