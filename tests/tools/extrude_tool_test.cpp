@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/command_scope.h"
 #include "document/document_fixture.h"
 #include "document/work_manager.h"
 #include "platform/headless_gl.h"
@@ -208,6 +209,72 @@ TEST_F(ExtrudeToolTest, OneSidedRegionMovesUpAsTheTop) {
   ExpectConsistent();
 }
 
+// Whatever way a region faces, and whichever sign the height has, the solid grows on the side
+// the region faces along its direction and every face looks out of it; a double-sided region
+// gives a closed solid.
+TEST_F(ExtrudeToolTest, FlippedAndOneSidedRegionsGrowTheWayTheyFace) {
+  struct Case {
+    bool doubleSided, flipped;
+    float height;
+  };
+  for (const Case c : {Case{true, false, 1}, Case{true, true, 1}, Case{false, true, 1},
+                       Case{false, false, -1}, Case{true, true, -1}}) {
+    SCOPED_TRACE(testing::Message() << c.doubleSided << c.flipped << c.height);
+    TContourGL* base = RegionOver(square_, c.doubleSided);
+    base->SetFlip(c.flipped);
+    Commit();
+    const std::optional<TExtrudeTarget> target = MakeExtrudeTarget(*base, 0, {0, 0, 1});
+    ASSERT_TRUE(target.has_value());
+    EXPECT_FLOAT_EQ(target->Direction.z, c.flipped ? -1.0f : 1.0f);
+    {
+      TCommandScope operation(*root, TLastCommand::ToolOperation);
+      ASSERT_TRUE(Extrude(*root, {*target}, c.height).Done());
+    }
+    const float middle = target->Direction.z * c.height / 2;
+    EXPECT_EQ(FacesLookingInto({1, 1, middle}), 0u);
+    if (c.doubleSided) {
+      EXPECT_EQ(OpenEdges(), 0u);
+    }
+    ExpectConsistent();
+    root->Clear();
+  }
+}
+
+// The sides and the top take the region's colouring: vertex colours node by node (each copied
+// node takes the colour of the node under it) and textures.
+TEST_F(ExtrudeToolTest, SidesAndTopTakeTheRegionsColouring) {
+  TContourGL* painted = RegionOver(square_);
+  painted->SetVertexColouring(true);
+  const TVertexGL* corner = painted->Line(0)->NodeAt(2);
+  painted->SetVertexColour(*corner, PackColour({10, 20, 30}, 255));
+  TContourGL* textured = RegionOver({{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}});
+  textured->SetTexture(7);
+  Commit();
+  Use({painted, textured});
+  work->Text("1000");
+  Commit();
+  std::size_t checked = 0;
+  for (const TContourGL* r : Regions()) {
+    if (r == painted || r == textured) continue;
+    if (r->ColourMode() == cmTexture) {
+      EXPECT_EQ(r->Texture(), 7);
+      EXPECT_EQ(r->ColourCells(), r->IndexCount() + 2);
+      ++checked;
+      continue;
+    }
+    ASSERT_EQ(r->ColourMode(), cmVertex);
+    for (std::size_t i = 0; i < r->VertexCount(); ++i) {
+      const TVertexGL* v = r->Vertex(i);
+      if (v->GetX() == corner->GetX() && v->GetY() == corner->GetY()) {
+        EXPECT_EQ(r->VertexColourOf(*v), PackColour({10, 20, 30}, 255)) << "z " << v->GetZ();
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4u);  // two sides, two tops
+  ExpectConsistent();
+}
+
 // Height 0 makes nothing (no zero-height sides), says why in the status bar and leaves no undo
 // step; a typed size keeps the sign the height had.
 TEST_F(ExtrudeToolTest, HeightZeroIsRefusedAndTypedSizesKeepTheSign) {
@@ -335,8 +402,9 @@ TEST_F(ExtrudeToolTest, RegionWithAHoleGetsAnInnerSideLookingIntoTheHole) {
 TEST_F(ExtrudeToolTest, LinesBecomeWallsAndBoxesThatSurviveARebuild) {
   TLineGL* open = Draw({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}});
   TRectGL* rect = DrawRect(5, 0, 1, 1);
+  TCircleGL* circle = DrawCircle(10, 0, 1, 12);
   Commit();
-  Use({open, rect});
+  Use({open, rect, circle});
   work->Text("2000");
   Commit();
   EXPECT_EQ(open->Kind, okClosedLine);
@@ -344,9 +412,16 @@ TEST_F(ExtrudeToolTest, LinesBecomeWallsAndBoxesThatSurviveARebuild) {
   EXPECT_FLOAT_EQ(open->NodeAt(3)->GetZ(), 2.0f);
   EXPECT_FLOAT_EQ(open->NodeAt(3)->GetX(), 3.0f);  // the copy runs back along the line
   EXPECT_FLOAT_EQ(open->NodeAt(3)->GetY(), 2.0f);
-  ASSERT_EQ(Regions().size(), 4u);  // the wall; the rectangle's bottom, side and top
+  // The wall; the rectangle's bottom, side and top; the circle's, its side smooth.
+  ASSERT_EQ(Regions().size(), 7u);
   std::size_t faces = FaceTotal();
-  EXPECT_EQ(faces, 4u + 2u + 8u + 2u);
+  EXPECT_EQ(faces, 4u + (2u + 8u + 2u) + (10u + 24u + 10u));
+  std::size_t smooth = 0;
+  for (const TContourGL* r : Regions()) smooth += r->IsSmooth();
+  EXPECT_EQ(smooth, 1u);
+  std::size_t circles = 0;
+  Lines().ForEach([&](TPickAbleObject& o) { circles += o.Kind == okCircle; });
+  EXPECT_EQ(circles, 2u);  // the circle's copy is a circle too
   ExpectConsistent();
   // Every line is marked changed: each region is rebuilt from its lines.
   Lines().ForEach([](TPickAbleObject& o) { o.BeginChange(cfGeometry); });
