@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -521,6 +522,38 @@ TEST_F(ExtrudeToolTest, PointerGivesTheHeightAndThePreview) {
   EXPECT_EQ(Regions().size(), 3u);
   EXPECT_EQ(OpenEdges(), 0u);
   ExpectConsistent();
+}
+
+// Seen obliquely, the pointer's ray passes the line through the base point along the direction:
+// the height is where they come closest, above or below the region.
+TEST_F(ExtrudeToolTest, PointerSeenObliquelyGivesTheHeightWhereTheRayPassesTheLine) {
+  TContourGL* base = RegionOver(square_);
+  TCameraGL& camera = root->Camera();
+  camera.SetProjection(false);
+  camera.SetUp({0, 0, 1});
+  camera.SetEye({-6, -9, 7});
+  camera.SetCentre({1, 1, 1});
+  camera.SetDepthRange(200);
+  Paint();
+  TExtrudeTool& tool = Use({base});
+  Paint();
+  auto screen = [&](const TV3f& p) {
+    float sx = 0, sy = 0;
+    EXPECT_TRUE(camera.WorldToScreen(p, sx, sy));
+    return std::array<int, 2>{int(std::lround(sx)), int(std::lround(sy))};
+  };
+  const auto press = screen({1, 1, 0});
+  work->Move(press[0], press[1], 0);
+  static_cast<TManualTimer&>(work->MoveTimer()).Fire();
+  work->Press(press[0], press[1], kLeftButton, kLeftButton);
+  work->Release(press[0], press[1], 0, kLeftButton);
+  ASSERT_TRUE(tool.Picked);
+  for (const float wanted : {2.0f, 0.5f, -1.0f}) {
+    const auto at = screen(TV3f{1, 1, wanted} + TV3f{0.02f, 0, 0});  // beside the line's point
+    work->Move(at[0], at[1], 0);
+    static_cast<TManualTimer&>(work->MoveTimer()).Fire();
+    EXPECT_NEAR(TExtrudeTool::Height(), wanted, 0.05f);
+  }
 }
 
 }  // namespace
