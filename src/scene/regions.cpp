@@ -197,7 +197,7 @@ bool HasPair(const TVertexList& pairs, const TVertexGL* a, const TVertexGL* b) {
   return false;
 }
 
-// Two quads' worth of triangles per rung step, wound like the bottom row.
+// Two triangles for every quad between neighbouring rungs, wound like the bottom row.
 void AddBandQuads(const TVertexList& bottom, const TVertexList& top, bool closed,
                   TVertexList& triangles) {
   const std::size_t n = bottom.size();
