@@ -556,5 +556,49 @@ TEST_F(ExtrudeToolTest, PointerSeenObliquelyGivesTheHeightWhereTheRayPassesTheLi
   }
 }
 
+// A positive taper narrows the solid: the outline's copy moves in, a hole's copy moves out.
+TEST_F(ExtrudeToolTest, TaperWidensHoles) {
+  TContourGL* base = RegionOver({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true,
+                                {{{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}}});  // drawn clockwise
+  const std::optional<TExtrudeTarget> target = MakeExtrudeTarget(*base, 10, {0, 0, 1});
+  ASSERT_TRUE(target.has_value());
+  ASSERT_EQ(target->Outlines.size(), 2u);
+  const TV3f centre{2, 2, 0};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const TExtrudeOutline& outline = target->Outlines[k];
+    const std::vector<TV3f> top = outline.TopPositions(target->Direction, 1);
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      const TV3f below = outline.Line->NodePos(i);
+      const TV3f above{top[i].x, top[i].y, 0};
+      const double grows = Length(above - centre) - Length(below - centre);
+      if (outline.Hole)
+        EXPECT_GT(grows, 0.1) << "hole node " << i;
+      else
+        EXPECT_LT(grows, -0.1) << "outline node " << i;
+    }
+  }
+}
+
+// The hot object under the pointer is the last line-type object or region there: nodes are
+// passed over, and nothing else is offered.
+TEST_F(ExtrudeToolTest, HotObjectIsTheLastLineOrRegionUnderThePointer) {
+  TContourGL* face = RegionOver(square_);
+  TLineGL* outline = face->Line(0);
+  TVertexGL* node = outline->NodeAt(0);
+  work->SetTool(kToolExtrude);
+  auto& tool = dynamic_cast<TExtrudeTool&>(*root->Tool());
+  struct Case {
+    TGLObjectList list;
+    TPickAbleObject* hot;
+  };
+  for (Case c :
+       {Case{{face, outline, node}, outline}, Case{{face, node}, face}, Case{{node}, nullptr}}) {
+    TSelectNotify args{TSelectNotifyCode::Hovered, &c.list, false, false, nullptr};
+    tool.SelectionNotify(args);
+    EXPECT_TRUE(args.Replaced);
+    EXPECT_EQ(args.Candidate, c.hot);
+  }
+}
+
 }  // namespace
 }  // namespace tessane
