@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -291,6 +292,19 @@ TEST_F(ExtrudeToolTest, HeightZeroIsRefusedAndTypedSizesKeepTheSign) {
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back(), kRefuseZeroHeight);
   EXPECT_EQ(tool.Targets().size(), 1u);  // the targets stay for another try
+  // Heights that are not finite numbers are refused too.
+  for (const float bad :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    TExtrusionResult made;
+    {
+      TCommandScope operation(*root, TLastCommand::ToolOperation);
+      made = Extrude(*root, tool.Targets(), bad);
+    }
+    EXPECT_EQ(made.Refusal, kRefuseBadHeight);
+    EXPECT_EQ(Regions().size(), 1u);
+    EXPECT_EQ(root->Recycle().Position(), position);
+  }
 
   TExtrudeTool::Height() = -0.2f;  // as the pointer would leave it below the region
   work->Text("500");
