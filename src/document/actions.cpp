@@ -69,7 +69,7 @@ constexpr std::array<TActionInfo, kActionCount> kActions{{
     {C::Region, "ARegion", "面域", kToolNone, R::Always, "", "F"},
     {C::RegionMulti, "ARegionMulti", "嵌套面域", kToolNone, R::Always, "", "FF"},
     {C::Loft, "ALoft", "导边", kToolSweep, R::NotBuilt, "", "LF"},
-    {C::Extrude, "AExtrude", "拉伸", kToolExtrude, R::NotBuilt, "", "E"},
+    {C::Extrude, "AExtrude", "拉伸", kToolExtrude, R::Always, "", "E"},
     {C::Smooth, "ASmooth", "光滑", kToolNone, R::NotBuilt, "", "SM"},
     {C::EditMesh, "AEditMesh", "修补", kToolPatch, R::NotBuilt, "", "TE"},
     {C::VertexColour, "AColorV", "顶点着色", kToolVertexColour, R::NotBuilt, "", "V"},

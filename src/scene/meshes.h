@@ -242,8 +242,12 @@ class TContourGL : public TMeshGL {
   // pairs that are no longer inner edges are dropped. `lines` null keeps the lines.
   void Rebuild(const TLineList* lines, TVertexList triangles, const TVertexList& splitPairs);
   // Re-tessellates from the closed lines; open lines leave the region; none left: the region
-  // leaves its collection. False when the triangulation failed (the region keeps its faces).
+  // leaves its collection. A band (see BandTriangles) is rebuilt along its rungs instead. False
+  // when the triangulation failed (the region keeps its faces).
   bool RebuildFromLines();
+  // The triangles of a band (an extruded side or wall) whose split pairs are the rungs between a
+  // row of nodes and the row above it, wound like the lines; false for any other region.
+  bool BandTriangles(TVertexList& triangles, TVertexList& rungs) const;
   // Normals (and texture coordinates) for moved nodes; false when a face turned over and the
   // region must be re-tessellated instead.
   bool LightUpdate();

@@ -194,6 +194,67 @@ void TContourGL::Rebuild(const TLineList* lines, TVertexList triangles,
   }
 }
 
+namespace {
+
+// Whether the split pairs hold the pair a-b (either way round).
+bool HasPair(const TVertexList& pairs, const TVertexGL* a, const TVertexGL* b) {
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+    if ((pairs[i] == a && pairs[i + 1] == b) || (pairs[i] == b && pairs[i + 1] == a)) return true;
+  return false;
+}
+
+// Two triangles for every quad between neighbouring rungs, wound like the bottom row.
+void AddBandQuads(const TVertexList& bottom, const TVertexList& top, bool closed,
+                  TVertexList& triangles) {
+  const std::size_t n = bottom.size();
+  const std::size_t steps = closed ? n : n - 1;
+  for (std::size_t i = 0; i < steps; ++i) {
+    const std::size_t j = (i + 1) % n;
+    triangles.insert(triangles.end(), {bottom[i], bottom[j], top[j]});
+    triangles.insert(triangles.end(), {bottom[i], top[j], top[i]});
+  }
+}
+
+}  // namespace
+
+bool TContourGL::BandTriangles(TVertexList& triangles, TVertexList& rungs) const {
+  // An extruded wall or side: its split pairs are the rungs between a row of nodes and the row
+  // above it. Such a surface is not flat, so no plane triangulation can rebuild it; the rungs do.
+  const TVertexList split = SplitNodes();
+  if (split.empty()) return false;
+  if (LineCount() == 2) {
+    // The side of a closed outline: the outline and its copy, node i under node i.
+    const TLineGL* a = Line(0);
+    const TLineGL* b = Line(1);
+    const std::size_t n = a->NodeSlots();
+    if (n < 3 || b->NodeSlots() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!HasPair(split, a->NodeAt(i), b->NodeAt(i))) return false;
+    AddBandQuads(a->Nodes(), b->Nodes(), true, triangles);
+    for (std::size_t i = 0; i < n; ++i) rungs.insert(rungs.end(), {a->NodeAt(i), b->NodeAt(i)});
+    return true;
+  }
+  if (LineCount() == 1) {
+    // A wall from an open line: one closed line, the row of nodes and then the row above it
+    // backwards; the outer rungs are edges of the line itself.
+    const TLineGL* line = Line(0);
+    const std::size_t slots = line->NodeSlots();
+    if (slots < 6 || slots % 2 != 0) return false;
+    const std::size_t n = slots / 2;
+    TVertexList bottom, top;
+    for (std::size_t i = 0; i < n; ++i) {
+      bottom.push_back(line->NodeAt(i));
+      top.push_back(line->NodeAt(slots - 1 - i));
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i)
+      if (!HasPair(split, bottom[i], top[i])) return false;
+    AddBandQuads(bottom, top, false, triangles);
+    for (std::size_t i = 1; i + 1 < n; ++i) rungs.insert(rungs.end(), {bottom[i], top[i]});
+    return true;
+  }
+  return false;
+}
+
 bool TContourGL::RebuildFromLines() {
   // Only closed lines bound a region: open ones leave it and lose its reference.
   const bool held = OwnerCollection() != nullptr;
@@ -209,6 +270,11 @@ bool TContourGL::RebuildFromLines() {
   }
   if (LineCount() == 0) {
     if (auto* meshes = dynamic_cast<TMeshsGL*>(OwnerCollection())) meshes->Remove(*this);
+    return true;
+  }
+  TVertexList band, rungs;
+  if (BandTriangles(band, rungs)) {
+    Rebuild(nullptr, std::move(band), rungs);
     return true;
   }
   TBaseTesser tesser;

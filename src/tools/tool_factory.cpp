@@ -3,6 +3,7 @@
 #include "document/root.h"
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/extrude_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
@@ -36,6 +37,8 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TScaleTool>(root);
     case kToolMirror:
       return std::make_unique<TMirrorTool>(root);
+    case kToolExtrude:
+      return std::make_unique<TExtrudeTool>(root);
     default:
       return nullptr;
   }

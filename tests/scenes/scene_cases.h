@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "scene/meshes.h"
 #include "scene/nodes.h"
 #include "tools/bool_results.h"
+#include "tools/extrude_outlines.h"
+#include "tools/extrusion.h"
 #include "tools/finish_operation.h"
 
 namespace tessane::scenes {
@@ -203,6 +206,12 @@ inline void RegionWithHoles(TCaseBuilder& b) {
   TLineGL* round = b.Circle(6, 1.5f, 0.8f, 24);
   b.Region({outline, square, round}, {60, 170, 60});
   b.TopView();
+}
+
+// Extrudes one region or line-type object upwards as the extrude tool does.
+inline void ExtrudeUp(TCaseBuilder& b, TPickAbleObject& object, float height, int taper = 0) {
+  if (const std::optional<TExtrudeTarget> target = MakeExtrudeTarget(object, taper, {0, 0, 1}))
+    Extrude(b.Root(), {*target}, height);
 }
 
 // Looks at everything from the front left, above (or from below), in perspective or parallel.
@@ -489,6 +498,39 @@ inline const std::vector<TSceneCase>& SceneCases() {
          b.Root().ClearSelection();
          b.Root().CommitStep();
          b.TopView();
+       }},
+      {"extrude_box",
+       "a 4 x 3 m orange region extruded by 2 m into a closed box, seen obliquely in perspective",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TContourGL* base = b.Face({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, {240, 150, 40});
+         ExtrudeUp(b, *base, 2);
+         Oblique(b, false);
+       }},
+      {"extrude_taper",
+       "an L-shaped closed line extruded by 2 m with a 15 degree taper: every side leans in "
+       "alike, the top is a smaller L",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TLineGL* ell =
+             b.ClosedLine({{0, 0, 0}, {6, 0, 0}, {6, 2, 0}, {2, 2, 0}, {2, 5, 0}, {0, 5, 0}});
+         ExtrudeUp(b, *ell, 2, 15);
+         Oblique(b, false);
+       }},
+      {"extrude_hole",
+       "a blue square region with a square hole extruded by 1.5 m: a block with a shaft through "
+       "it, the shaft's walls lit from inside",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TLineGL* outer = b.ClosedLine({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}});
+         TLineGL* hole =
+             b.ClosedLine({{1.5f, 1.5f, 0}, {3.5f, 1.5f, 0}, {3.5f, 3.5f, 0}, {1.5f, 3.5f, 0}});
+         TContourGL* base = b.Region({outer, hole}, {90, 140, 230});
+         ExtrudeUp(b, *base, 1.5f);
+         Oblique(b, false);
        }},
   };
   return cases;
