@@ -25,20 +25,46 @@ constexpr std::array<std::array<bool, 3>, 8> kCornerMax{{
 }};
 
 constexpr std::array<std::array<int, 2>, 12> kEdges{{
-    {0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 5}, {5, 6}, {6, 7}, {4, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7},
+    {0, 1},
+    {1, 2},
+    {2, 3},
+    {0, 3},
+    {4, 5},
+    {5, 6},
+    {6, 7},
+    {4, 7},
+    {0, 4},
+    {1, 5},
+    {2, 6},
+    {3, 7},
 }};
 
 constexpr std::array<std::array<int, 4>, 6> kFaces{{
-    {1, 2, 3, 0}, {1, 0, 4, 5}, {1, 5, 6, 2}, {7, 3, 2, 6}, {7, 4, 0, 3}, {7, 6, 5, 4},
+    {1, 2, 3, 0},
+    {1, 0, 4, 5},
+    {1, 5, 6, 2},
+    {7, 3, 2, 6},
+    {7, 4, 0, 3},
+    {7, 6, 5, 4},
 }};
 
 constexpr std::array<int, 6> kFaceAxis{2, 0, 1, 0, 1, 2};
 
 const std::array<TV3f, 6> kRotationAxis{{
-    {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1},
+    {0, 0, 1},
+    {-1, 0, 0},
+    {0, -1, 0},
+    {1, 0, 0},
+    {0, 1, 0},
+    {0, 0, -1},
 }};
 const std::array<TV3f, 6> kReference{{
-    {1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0},
+    {1, 0, 0},
+    {0, -1, 0},
+    {1, 0, 0},
+    {0, 1, 0},
+    {-1, 0, 0},
+    {1, 0, 0},
 }};
 
 constexpr std::array<int, 8> kPartner{3, 4, 3, 5, 6, 3, 1, 3};
@@ -118,8 +144,8 @@ THandle TSelectionBox::HandleAt(const TV3f& origin, const TV3f& direction, float
     const auto& q = kFaces[std::size_t(f)];
     for (const auto& tri : {std::array<int, 3>{q[0], q[1], q[2]}, {q[0], q[2], q[3]}}) {
       TV3f hit, normal;
-      if (!RayTriangle2Sided(origin, direction, Corner(tri[0]), Corner(tri[1]), Corner(tri[2]),
-                             hit, normal))
+      if (!RayTriangle2Sided(origin, direction, Corner(tri[0]), Corner(tri[1]), Corner(tri[2]), hit,
+                             normal))
         continue;
       const double along = Dot(hit - origin, direction);
       if (face < 0 || along < nearest) {

@@ -342,8 +342,7 @@ std::string TSelectionOptions::GetPrompt() const {
   if (CommonClass == TSelClass::None) return "<无选择>";
   const std::string word = PromptWord(CommonClass);
   if (word.empty()) return {};
-  return "<" + word + "(" + std::to_string(root_.SelectManager().Selection().ChosenCount()) +
-         ")>";
+  return "<" + word + "(" + std::to_string(root_.SelectManager().Selection().ChosenCount()) + ")>";
 }
 
 }  // namespace tessane

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "options/option_item.h"
-#include "scene/object_lists.h"
 #include "scene/nodes.h"
+#include "scene/object_lists.h"
 
 namespace tessane {
 

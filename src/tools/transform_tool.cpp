@@ -359,7 +359,8 @@ void TTransformTool::UpdateDrag(int x, int y) {
       break;
     }
     case TDragKind::Rotate:
-      if (const std::optional<TDragResult> r = TSelectionBox::Rotate(Hover.Index, Pivot, DragPoint)) {
+      if (const std::optional<TDragResult> r =
+              TSelectionBox::Rotate(Hover.Index, Pivot, DragPoint)) {
         Matrix = r->Matrix;
         ShownValue = r->Value;
       }

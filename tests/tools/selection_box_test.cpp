@@ -9,32 +9,19 @@
 #include <memory>
 #include <numbers>
 
-#include "document/document_fixture.h"
-#include "document/work_manager.h"
 #include "geometry/matrices.h"
-#include "platform/headless_gl.h"
-#include "platform/timer.h"
-#include "scene/app_options.h"
+#include "selection_tool_fixture.h"
 #include "tools/selection_box.h"
-#include "tools/tool_factory.h"
 #include "tools/transform_tool.h"
 
 namespace tessane {
 namespace {
-
-constexpr float kMetresPerPixel = 0.004f;
 
 TSelectionBox UnitBox() {
   TSelectionBox box;
   box.Add({0, 0, 0});
   box.Add({2, 4, 6});
   return box;
-}
-
-void ExpectNear(const TV3f& got, const TV3f& want, float tolerance = 1e-4f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
 // Every edge number read back from its corner pair, every face's edges among the twelve, and
@@ -55,7 +42,12 @@ TEST(SelectionBoxGeometry, EdgesAndFacesAgreeWithTheCorners) {
     const int axis = TSelectionBox::FaceAxis(f);
     for (int c : q) {
       const TV3f p = box.Corner(c), p0 = box.Corner(q[0]);
-      EXPECT_EQ(axis == 0 ? p.x : axis == 1 ? p.y : p.z, axis == 0 ? p0.x : axis == 1 ? p0.y : p0.z);
+      EXPECT_EQ(axis == 0   ? p.x
+                : axis == 1 ? p.y
+                            : p.z,
+                axis == 0   ? p0.x
+                : axis == 1 ? p0.y
+                            : p0.z);
     }
   }
   ExpectNear(box.Centre(), {1, 2, 3});
@@ -153,90 +145,14 @@ TEST(SelectionBoxGeometry, HandleUnderTheRayFromAbove) {
     return box.HandleAt({x / 100.0f, -y / 100.0f, 10}, {0, 0, -1}, x, y, toScreen, 5.0f);
   };
   EXPECT_EQ(at(50, -50), (THandle{THandleKind::Face, 0}));
-  EXPECT_EQ(at(2, -97), (THandle{THandleKind::Corner, 0}));   // (min, max, max)
-  EXPECT_EQ(at(98, -3), (THandle{THandleKind::Corner, 2}));   // (max, min, max)
-  EXPECT_EQ(at(50, -2), (THandle{THandleKind::Edge, 1}));     // along x at min y
-  EXPECT_EQ(at(97, -50), (THandle{THandleKind::Edge, 2}));    // along y at max x
+  EXPECT_EQ(at(2, -97), (THandle{THandleKind::Corner, 0}));  // (min, max, max)
+  EXPECT_EQ(at(98, -3), (THandle{THandleKind::Corner, 2}));  // (max, min, max)
+  EXPECT_EQ(at(50, -2), (THandle{THandleKind::Edge, 1}));    // along x at min y
+  EXPECT_EQ(at(97, -50), (THandle{THandleKind::Edge, 2}));   // along y at max x
   EXPECT_EQ(at(150, -50), THandle{});
 }
 
-class SelectionBoxTest : public DocumentFixture {
- protected:
-  void SetUp() override {
-    SetTimerFactory({});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-    std::string error;
-    gl_ = HeadlessGL::Create(1000, 800, &error);
-    ASSERT_NE(gl_, nullptr) << error;
-    glViewport(0, 0, 1000, 800);
-    root->PickTable().ReadColourDepth();
-    work = std::make_unique<TWorkManager>(*root);
-    work->SetTool(kToolSelection);
-    // A square region from (-1.5, -1.5) to (-0.5, -0.5) and a line off to the right.
-    square = Draw({{-1.5f, -1.5f, 0}, {-0.5f, -1.5f, 0}, {-0.5f, -0.5f, 0}, {-1.5f, -0.5f, 0}},
-                  okClosedLine);
-    region = root->Meshes().MakeRegion({square});
-    ASSERT_NE(region, nullptr);
-    line = Draw({{1, 1, 0}, {2, 1, 0}});
-    Paint();
-  }
-  void TearDown() override {
-    work.reset();
-    root->ReleasePaintResources();
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
-  void Paint() {
-    Commit();
-    root->RenderFull(96.0);
-    root->BuildPickTable();
-    root->DrawOverlays();
-    root->AfterPaint();
-  }
-  static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }
-  static int Py(float wy) { return int(std::lround(400.0f - wy / kMetresPerPixel)); }
-  TTransformTool& Tool() { return *static_cast<TTransformTool*>(root->Tool()); }
-  void Move(float wx, float wy) {
-    work->Move(Px(wx), Py(wy), 0);
-    static_cast<TManualTimer&>(work->MoveTimer()).Fire();
-  }
-  void Press(float wx, float wy, std::uint8_t keys = 0, std::uint8_t button = kLeftButton) {
-    work->Press(Px(wx), Py(wy), keys, button);
-  }
-  // The square outline picked by a window around the region.
-  void SelectSquare() {
-    Press(-1.8f, -1.8f);
-    Press(-0.2f, -0.2f);
-    ASSERT_TRUE(HasSelectedHalf(region->SelMode));
-    Paint();
-  }
-  std::pair<float, float> XRange() const {
-    float lo = 1e9f, hi = -1e9f;
-    for (TVertexGL* n : square->Nodes()) {
-      lo = std::min(lo, n->Position().x);
-      hi = std::max(hi, n->Position().x);
-    }
-    return {lo, hi};
-  }
-  std::pair<float, float> YRange() const {
-    float lo = 1e9f, hi = -1e9f;
-    for (TVertexGL* n : square->Nodes()) {
-      lo = std::min(lo, n->Position().y);
-      hi = std::max(hi, n->Position().y);
-    }
-    return {lo, hi};
-  }
-
-  std::unique_ptr<TWorkManager> work;
-  TLineGL *square = nullptr, *line = nullptr;
-  TContourGL* region = nullptr;
-  std::unique_ptr<HeadlessGL> gl_;
-};
+using SelectionBoxTest = SelectionToolFixture;
 
 // The box follows the selection: shown with its bounds while objects are selected, hidden and
 // empty when the selection is cleared.
@@ -356,16 +272,18 @@ TEST_F(SelectionBoxTest, RotateModeTurnsByATypedAngle) {
   // gives the angle to the pointer.
   Press(-1.0f, -1.0f);
   ASSERT_EQ(Tool().DragKind, TDragKind::Rotate);
-  Move(-1.0f, -0.5f);  // straight up from the pivot: a quarter turn counter-clockwise
+  // Angles count clockwise seen from the axis's tip: straight up from the pivot is 270.
+  Move(-1.0f, -0.5f);
   EXPECT_NEAR(Tool().ShownValue, 270.0f, 0.5f);
   const TV3f before = square->NodePos(0);  // (-1.5, -1.5)
   work->Text("90");
   EXPECT_FALSE(Tool().Dragging);
-  // (-1.5, -1.5) turned by 90 degrees about (-1, -1): (-0.5, -1.5).
+  // (-1.5, -1.5) turned clockwise by 90 degrees about (-1, -1): (-1.5, -0.5).
   const TV3f after = square->NodePos(0);
-  EXPECT_NEAR(after.x, -0.5f, 1e-4f);
-  EXPECT_NEAR(after.y, -1.5f, 1e-4f);
-  EXPECT_NE(before.x, after.x);
+  EXPECT_NEAR(after.x, -1.5f, 1e-4f);
+  EXPECT_NEAR(after.y, -0.5f, 1e-4f);
+  EXPECT_NE(before.y, after.y);
+  EXPECT_TRUE(Tool().ShowBox);
   ExpectConsistent();
 }
 
