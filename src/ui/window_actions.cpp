@@ -11,6 +11,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "document/work_manager.h"
+#include "tools/selection_queries.h"
 #include "ui/host_router.h"
 #include "ui/option_bar_widget.h"
 #include "ui/viewer_widget.h"
@@ -166,6 +167,7 @@ void TWindowActions::FollowTool() {
 void TWindowActions::Refresh() {
   state_.Modified = root_.Modified();
   state_.Selected = !root_.Selection().empty();
+  state_.AlignAble = AlignViewEnabled(root_.Selection());
   for (const TActionInfo& info : Actions())
     actions_[IndexOf(info.Command)]->setEnabled(ActionEnabled(info, state_));
 }
