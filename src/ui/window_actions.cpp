@@ -204,6 +204,17 @@ void TWindowActions::AnswerHostCodes(THostRouter& router) {
         if (ViewReported) ViewReported();
       });
   router.On(HostMessage::SelectionTool, [this] { Execute(TCommandId::Selection); });
+  // The pointer over a box handle of the selection: move, rotate, scale, or the tool's own.
+  router.OnEach({HostMessage::CursorMove, HostMessage::CursorRotate, HostMessage::CursorScale,
+                 HostMessage::CursorDefault},
+                [this](HostMessage code) {
+                  const TViewCursor shape =
+                      code == HostMessage::CursorMove     ? TViewCursor::Move
+                      : code == HostMessage::CursorRotate ? TViewCursor::Rotate
+                      : code == HostMessage::CursorScale  ? TViewCursor::Scale
+                                                          : ToolInfo(work_.ToolId()).Cursor;
+                  viewer_.setCursor(CursorOf(shape));
+                });
   router.OnEach({HostMessage::WalkBegin, HostMessage::WalkEnd}, [this](HostMessage code) {
     state_.Walking = code == HostMessage::WalkBegin;
     Refresh();

@@ -59,10 +59,13 @@ class SelectionBoxWindowTest : public TWindowFixture {
     QTest::keyClick(view_, Qt::Key_Escape);
     Settle(50);
   }
-  // Ctrl+Z brings `before` back for the node, Ctrl+Y `after`.
+  // The node is near `expected` (millimetres); Ctrl+Z brings `before` back exactly, Ctrl+Y the
+  // result.
   void UndoRedo(const TPickAbleObject* line, std::size_t i, std::array<long, 2> before,
-                std::array<long, 2> after) {
-    EXPECT_EQ(Node(line, i), after);
+                std::array<long, 2> expected, long tolerance = 0) {
+    const std::array<long, 2> after = Node(line, i);
+    EXPECT_NEAR(double(after[0]), double(expected[0]), double(tolerance));
+    EXPECT_NEAR(double(after[1]), double(expected[1]), double(tolerance));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Node(line, i), before);
     Key(Qt::Key_Y, Qt::ControlModifier);
@@ -92,16 +95,19 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   EXPECT_EQ(Shown(frame, At(0.2f, 0)), QColor(selected.r, selected.g, selected.b));
   EXPECT_EQ(window_->OptionBar().Prompt(), "<线(1)>");
 
-  // A window around a and b; Ctrl adds c, Shift takes b away.
+  // A window around a and b (their nodes come in chosen too); Ctrl adds c, Shift takes b away.
   QTest::keyClick(view_, Qt::Key_Escape);
   Drag(At(-0.8f, -0.2f), At(0.8f, 0.45f));
-  EXPECT_EQ(root.Selection().ChosenCount(), 2);
+  EXPECT_EQ(a->SelMode, 0x80);
   EXPECT_EQ(b->SelMode, 0x80);
+  EXPECT_EQ(c->SelMode, 0);
+  const int window = root.Selection().ChosenCount();
   ClickWith(At(0.2f, -0.5f), Qt::ControlModifier);
-  EXPECT_EQ(root.Selection().ChosenCount(), 3);
+  EXPECT_EQ(c->SelMode, 0x80);
+  EXPECT_EQ(root.Selection().ChosenCount(), window + 1);
   ClickWith(At(0.2f, 0.3f), Qt::ShiftModifier);
-  EXPECT_EQ(root.Selection().ChosenCount(), 2);
   EXPECT_EQ(b->SelMode & 0x80, 0);
+  EXPECT_EQ(a->SelMode, 0x80);
   EXPECT_EQ(c->SelMode, 0x80);
 
   // Delete c; undo and redo.
@@ -114,27 +120,30 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(root.Lines().Count(), 2u);
 
-  // The box corner (0.5, 0.3) of a and b dragged to twice its distance from the centre.
+  // The box corner (0.5, 0.3) of a and b dragged to twice its distance from the centre. The
+  // drawn nodes lie where the clicks put them, to a pixel.
+  const std::array<long, 2> a0 = Node(a, 0);
   Select();
   Drag(At(-0.8f, -0.2f), At(0.8f, 0.45f));
-  ASSERT_EQ(root.Selection().ChosenCount(), 2);
+  ASSERT_EQ(a->SelMode & b->SelMode, 0x80);
   Settle(300);
-  QTest::mouseMove(view_, At(0.5f, 0.3f));
+  // Just inside the corner: the box's top face is under the pointer, the corner within reach.
+  QTest::mouseMove(view_, At(0.49f, 0.29f));
   Settle(100);
   auto* tool = dynamic_cast<TTransformTool*>(root.Tool());
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Hover, (THandle{THandleKind::Corner, 3}));
-  Drag(At(0.5f, 0.3f), At(1.0f, 0.45f));
+  Drag(At(0.49f, 0.29f), At(1.0f, 0.45f));
   EXPECT_FALSE(tool->Dragging);
   EXPECT_NEAR(double(Node(a, 0)[0]), -1000.0, 20.0);
   EXPECT_NEAR(double(Node(a, 0)[1]), -150.0, 20.0);
   EXPECT_NEAR(double(Node(b, 1)[0]), 1000.0, 20.0);
   Key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Node(a, 0), (std::array<long, 2>{-500, 0}));
+  EXPECT_EQ(Node(a, 0), a0);
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_NEAR(double(Node(a, 0)[0]), -1000.0, 20.0);
   Key(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_EQ(Node(a, 0), (std::array<long, 2>{-500, 0}));
+  ASSERT_EQ(Node(a, 0), a0);
 
   // Move a down by a typed 200 mm.
   Select();
@@ -145,7 +154,8 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   QTest::mouseMove(view_, At(-0.5f, -0.4f));
   Settle(50);
   Type(QStringLiteral("200 "));
-  UndoRedo(a, 0, {-500, 0}, {-500, -200});
+  UndoRedo(a, 0, a0, {a0[0], a0[1] - 200});
+  const std::array<long, 2> p = Node(a, 0);  // the pivot of the next two
 
   // Rotate a by a typed 90 degrees about its first node.
   Select();
@@ -153,8 +163,12 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   Type(QStringLiteral("RO "));
   ASSERT_EQ(window_->Work().ToolId(), kToolRotate);
   ClickAt(At(-0.5f, -0.2f));
+  const std::array<long, 2> a1 = Node(a, 1);
   Type(QStringLiteral("90 "));
-  UndoRedo(a, 1, {500, -200}, {-500, 800});
+  // A quarter turn counter-clockwise about the first node.
+  const std::array<long, 2> turned{p[0] - (a1[1] - p[1]), p[1] + (a1[0] - p[0])};
+  UndoRedo(a, 1, a1, turned, 1);
+  EXPECT_EQ(Node(a, 0), p);
 
   // Scale a by a typed 2 about its first node.
   Select();
@@ -163,10 +177,11 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   Type(QStringLiteral("SC "));
   ASSERT_EQ(window_->Work().ToolId(), kToolScale);
   ClickAt(At(-0.5f, -0.2f));
+  const std::array<long, 2> a1t = Node(a, 1);
   Type(QStringLiteral("2 "));
-  UndoRedo(a, 1, {-500, 800}, {-500, 1800});
+  UndoRedo(a, 1, a1t, {p[0] + 2 * (a1t[0] - p[0]), p[1] + 2 * (a1t[1] - p[1])}, 1);
 
-  // Mirror a in the upright plane x = 0: a point, the pointer above it, Enter.
+  // Mirror a in the upright plane x = 0: a point, the pointer above it, an empty value.
   Select();
   ClickAt(At(-0.5f, 0.1f));
   Type(QStringLiteral("MI "));
@@ -174,10 +189,11 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   ClickAt(At(0, 0));
   QTest::mouseMove(view_, At(0, 0.6f));
   Settle(50);
-  Key(Qt::Key_Return);
-  UndoRedo(a, 0, {-500, -200}, {500, -200});
+  Key(Qt::Key_Space);
+  UndoRedo(a, 0, p, {-p[0], p[1]}, 12);
 
   // Two copies of b, 400 mm apart downwards; the original stays.
+  const std::array<long, 2> b0 = Node(b, 0);
   Select();
   ClickAt(At(-0.2f, 0.3f));
   ASSERT_EQ(b->SelMode, 0x80);
@@ -190,13 +206,17 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
     if (bar.Controls()[k].Caption == "复制数量") copies = k;
   ASSERT_LT(copies, bar.Controls().size());
   ASSERT_TRUE(bar.ApplyText(copies, "2"));
-  ClickAt(At(-0.2f, 0.3f));
-  QTest::mouseMove(view_, At(-0.2f, -0.1f));
+  // The base on b's middle, the pointer straight below it.
+  ClickAt(At(0, 0.3f));
+  QTest::mouseMove(view_, At(0, -0.1f));
   Settle(50);
   Type(QStringLiteral("400 "));
   ASSERT_EQ(root.Lines().Count(), 4u);
-  EXPECT_EQ(Node(b, 0), (std::array<long, 2>{-500, 300}));
-  EXPECT_EQ(Node(root.Lines().Items(3), 0), (std::array<long, 2>{-500, -500}));
+  EXPECT_EQ(Node(b, 0), b0);
+  // Two steps of 400 mm along the pointer's direction (straight down, to a pixel).
+  const std::array<long, 2> far = Node(root.Lines().Items(3), 0);
+  EXPECT_NEAR(double(far[0]), double(b0[0]), 10.0);
+  EXPECT_NEAR(double(far[1]), double(b0[1] - 800), 10.0);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(root.Lines().Count(), 2u);
   Key(Qt::Key_Y, Qt::ControlModifier);
