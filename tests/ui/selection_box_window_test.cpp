@@ -133,6 +133,7 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   auto* tool = dynamic_cast<TTransformTool*>(root.Tool());
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Hover, (THandle{THandleKind::Corner, 3}));
+  view_->grabFramebuffer().save(QStringLiteral("/tmp/tessane_selbox_box.png"));
   Drag(At(0.49f, 0.29f), At(1.0f, 0.45f));
   EXPECT_FALSE(tool->Dragging);
   EXPECT_NEAR(double(Node(a, 0)[0]), -1000.0, 20.0);
