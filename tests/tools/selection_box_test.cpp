@@ -287,5 +287,22 @@ TEST_F(SelectionBoxTest, RotateModeTurnsByATypedAngle) {
   ExpectConsistent();
 }
 
+// A snap point under the pointer wins over the handle's line: an edge dragged onto the line's
+// node moves the selection there, off the edge's axis.
+TEST_F(SelectionBoxTest, ADragFollowsASnapPointOffItsLine) {
+  SelectSquare();
+  Move(-1.0f, -1.5f);  // the edge along x at min y
+  ASSERT_EQ(Tool().Hover.Kind, THandleKind::Edge);
+  Press(-1.0f, -1.5f);
+  ASSERT_TRUE(Tool().Dragging);
+  Move(1.0f, 1.0f);  // the line's first node
+  ASSERT_TRUE(Tool().HasDragPoint);
+  ExpectNear(Tool().DragPoint, {1, 1, 0});
+  Press(1.0f, 1.0f);
+  EXPECT_NEAR(YRange().first, 1.0f, 1e-3f);
+  EXPECT_NEAR(XRange().first, -1.5f + 2.0f, 1e-3f);
+  ExpectConsistent();
+}
+
 }  // namespace
 }  // namespace tessane
