@@ -234,5 +234,36 @@ TEST_F(SelectionBoxWindowTest, SelectEditTransformUndoRedoAndSave) {
   EXPECT_TRUE(info.contains(QStringLiteral("\"lines\":4"))) << info.toStdString();
 }
 
+// Align view is enabled once more than two nodes are selected in their own right; area zoom
+// frames a dragged rectangle, and Esc goes back to the selection tool.
+TEST_F(SelectionBoxWindowTest, AlignViewEnablingAndAreaZoom) {
+  TRootGL& root = window_->Root();
+  DrawLine({-0.5, 0}, {0.5, 0});
+  DrawLine({-0.5, 0.3}, {0.5, 0.3});
+  Select();
+  ClickAt(At(0.2f, 0));
+  Settle(100);
+  EXPECT_FALSE(window_->Action("Aalignview")->isEnabled());  // its nodes are only parts
+  QTest::keyClick(view_, Qt::Key_Escape);
+  Drag(At(-0.8f, -0.2f), At(0.8f, 0.45f));
+  EXPECT_TRUE(window_->Action("Aalignview")->isEnabled());
+  window_->Action("Aalignview")->trigger();
+  Settle(100);
+  // Four points in the ground: the view still looks straight down at them.
+  EXPECT_NEAR(root.Camera().Dir().z, -1.0f, 1e-5f);
+
+  const double before = root.Camera().Scale();
+  ASSERT_TRUE(window_->Action("Aareazoom")->isEnabled());
+  window_->Action("Aareazoom")->trigger();
+  Settle(150);
+  ASSERT_EQ(window_->Work().ToolId(), kToolAreaZoom);
+  const QPoint from = At(-0.2f, -0.05f), to = At(0.2f, 0.15f);
+  Drag(from, to);
+  EXPECT_GT(root.Camera().Scale(), before * 1.5);
+  QTest::keyClick(view_, Qt::Key_Escape);
+  Settle(150);
+  EXPECT_EQ(window_->Work().ToolId(), kToolSelection);
+}
+
 }  // namespace
 }  // namespace tessane
