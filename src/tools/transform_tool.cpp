@@ -33,6 +33,17 @@ int TransformMode(TDragKind kind, const THandle& handle) {
   }
 }
 
+// Whether the matrix turns space inside out (a negative factor along one axis): such a scale is
+// applied as a mirror, so that regions turn their faces over with it and keep facing the way
+// they faced.
+bool Reverses(const TM44f& m) {
+  const auto& a = m.m;
+  const double det = double(a[0][0]) * (double(a[1][1]) * a[2][2] - double(a[1][2]) * a[2][1]) -
+                     double(a[0][1]) * (double(a[1][0]) * a[2][2] - double(a[1][2]) * a[2][0]) +
+                     double(a[0][2]) * (double(a[1][0]) * a[2][1] - double(a[1][1]) * a[2][0]);
+  return det < 0.0;
+}
+
 bool Finite(const TM44f& m) {
   for (const auto& row : m.m)
     for (float v : row)
@@ -425,7 +436,8 @@ void TTransformTool::ApplyDrag() {
   Root.Tracer().SetHasBase(false);
   if (!Manager().Selection().empty() && Finite(matrix) && !IsIdentityMatrix(matrix)) {
     TCommandScope operation(Root, TLastCommand::ToolOperation);
-    Manager().TransformSelection(matrix, TransformMode(kind, handle));
+    const int mode = kind == TDragKind::Scale && Reverses(matrix) ? 4 : TransformMode(kind, handle);
+    Manager().TransformSelection(matrix, mode);
   }
   UpdateBox();
   ShowBox = !Box.Empty();

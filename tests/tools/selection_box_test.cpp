@@ -304,5 +304,26 @@ TEST_F(SelectionBoxTest, ADragFollowsASnapPointOffItsLine) {
   ExpectConsistent();
 }
 
+// Corner 0 dragged past the centre turns the selection over along X: the region turns its faces
+// over with its flip bit as a mirror does, so it still faces the way it faced.
+TEST_F(SelectionBoxTest, AScalePastTheCentreTurnsRegionsOverLikeAMirror) {
+  SelectSquare();
+  const bool flipped = region->IsFlipped();
+  Move(-1.5f, -0.5f);
+  ASSERT_EQ(Tool().Hover, (THandle{THandleKind::Corner, 0}));
+  Press(-1.5f, -0.5f);
+  Move(-0.5f, -0.3f);  // factor -1
+  EXPECT_NEAR(Tool().ShownValue, -1.0f, 0.02f);
+  Press(-0.5f, -0.3f);
+  EXPECT_NEAR(XRange().first, -1.5f, 0.01f);
+  EXPECT_NEAR(XRange().second, -0.5f, 0.01f);
+  EXPECT_NEAR(square->NodePos(0).x, -0.5f, 0.01f);  // the nodes swapped sides
+  EXPECT_NE(region->IsFlipped(), flipped);
+  ExpectConsistent();
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(region->IsFlipped(), flipped);
+  EXPECT_FLOAT_EQ(square->NodePos(0).x, -1.5f);
+}
+
 }  // namespace
 }  // namespace tessane
