@@ -8,6 +8,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "input/select_manager.h"
+#include "input/selection_marks.h"
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "tools/transform_tool.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::uint8_t kPurelyChosen = 0x80;
 constexpr std::uint8_t kRelatedOnly = 0x02;
+constexpr int kCircleSegments = 6;
 
 // An edited record as the property tables take it; none for a value that does not fit.
 std::optional<TOptionInput> InputOf(const TOptionItem& item) {
@@ -319,9 +321,19 @@ void TSelectionOptions::ApplyOption(int index, const TOptionItem& item) {
       for (auto& [rect, old] : rects) rect->RefitAfterNodeEdit(old);
       for (TCircleGL* circle : circles) circle->RefitAfterNodeEdit();
     } else if (IsLineClass(CommonClass)) {
-      for (TPickAbleObject* o : Chosen())
+      const std::vector<TPickAbleObject*> chosen = Chosen();
+      for (TPickAbleObject* o : chosen)
         if (IsLineClass(ClassOfKind(o->Kind)))
           SetLineOption(static_cast<TLineGL&>(*o), index, *input);
+      // A new segment count gives circles new nodes: they join the selection, so that the next
+      // move or box drag takes them along with the circle.
+      if (CommonClass == TSelClass::Circle && index == kCircleSegments) {
+        bool outside = false;
+        for (TPickAbleObject* o : chosen)
+          for (const TVertexGL* n : static_cast<TLineGL*>(o)->Nodes())
+            outside = outside || !HasSelectedHalf(n->SelMode);
+        if (outside) manager.AddObjects(TGLObjectList(chosen.begin(), chosen.end()));
+      }
     } else if (IsMeshClass(CommonClass)) {
       for (TPickAbleObject* o : Chosen())
         if (IsMeshClass(ClassOfKind(o->Kind)))

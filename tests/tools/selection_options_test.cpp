@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/selection_marks.h"
 #include "selection_tool_fixture.h"
 #include "tools/option_bar.h"
 #include "tools/selection_options.h"
@@ -165,6 +166,26 @@ TEST_F(SelectionOptionsTest, PromptWordsAndOptionCounts) {
   bar.Refresh();
   EXPECT_EQ(bar.Prompt(), "<无选择>");
   EXPECT_EQ(root->SelectManager().OptionCount(), 0);
+}
+
+// More segments for a selected circle: its new nodes join the selection, so a box drag moves
+// the whole circle.
+TEST_F(SelectionOptionsTest, NewCircleNodesJoinTheSelection) {
+  TCircleGL* circle = DrawCircle(1.5f, -1.0f, 0.3f, 8);
+  Commit();
+  Choose({circle});
+  EXPECT_EQ(bar.Prompt(), "<圆(1)>");
+  const std::size_t k = Position("段数");
+  ASSERT_LT(k, bar.Controls().size());
+  ASSERT_TRUE(bar.ApplyText(k, "16"));
+  ASSERT_EQ(circle->NodeCount(), 16u);
+  for (const TVertexGL* n : circle->Nodes()) EXPECT_TRUE(HasSelectedHalf(n->SelMode));
+  EXPECT_EQ(circle->SelMode, 0x80);
+  TM44f up = TM44f::Identity();
+  up.m[3][1] = 1.0f;
+  root->SelectManager().TransformSelection(up, 0);
+  for (const TVertexGL* n : circle->Nodes()) EXPECT_GT(n->Position().y, -0.75f);
+  ExpectConsistent();
 }
 
 }  // namespace
