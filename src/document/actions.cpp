@@ -16,13 +16,13 @@ constexpr std::array<TActionInfo, kActionCount> kActions{{
     {C::Orthogonal, "Aorthogonal", "平行投影", kToolNone, R::Always, "", ""},
     {C::Perspective, "Aperspective", "透视投影", kToolNone, R::Always, "", ""},
     {C::ExtendShow, "Aextendshow", "全部显示", kToolNone, R::Always, "", "VA"},
-    {C::AreaZoom, "Aareazoom", "区域放大", kToolAreaZoom, R::NotBuilt, "", "VE"},
+    {C::AreaZoom, "Aareazoom", "区域放大", kToolAreaZoom, R::Always, "", "VE"},
     {C::Zoom, "Azoom", "实时缩放", kToolZoom, R::Always, "", "VT"},
     {C::Pan, "Apan", "平移视图", kToolPan, R::Always, "", "VP"},
     {C::UpDown, "Aupdown", "推拉视点", kToolDolly, R::Always, "", "VM"},
     {C::RotateView, "Arotaview", "旋转视图", kToolLookAround, R::Always, "", "VC"},
     {C::Orbit, "Aorbit", "三维环绕", kToolOrbit, R::Always, "", "VO"},
-    {C::AlignView, "Aalignview", "对齐视图", kToolNone, R::NotBuilt, "", "VS"},
+    {C::AlignView, "Aalignview", "对齐视图", kToolNone, R::AlignView, "", "VS"},
     {C::ResetView, "AResetview", "复位视图", kToolNone, R::Always, "", "VR"},
     {C::Wander, "AWander", "漫游", kToolWalk, R::NotBuilt, "", "WA", W::Enabled},
     {C::TopView, "Atopview", "俯视", kToolNone, R::OtherView, "", "DT"},
@@ -199,6 +199,8 @@ bool ActionEnabled(const TActionInfo& action, const TActionState& state) {
       return state.CanRedo;
     case R::Selection:
       return state.Selected;
+    case R::AlignView:
+      return state.AlignAble;
     case R::OtherView:
       return state.CurrentView != action.Command;
     case R::KindNotHeld: {

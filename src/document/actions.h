@@ -175,6 +175,7 @@ enum class TEnableRule : std::uint8_t {
   Selection,    // the selection is not empty
   OtherView,    // a standard view other than the one shown
   KindNotHeld,  // hiding a kind: not while the current tool holds that kind shown
+  AlignView,    // the selection has something to look at (TActionState::AlignAble)
 };
 
 // Whether the action stays enabled while a walk-through runs (every other action is disabled
@@ -220,6 +221,9 @@ struct TActionState {
   bool CanUndo = false;
   bool CanRedo = false;
   bool Selected = false;  // the selection is not empty
+  // More than 2 node entries of the selection are not merely parts, or a model or copy is
+  // selected.
+  bool AlignAble = false;
   // The standard view shown (its view command); none when the view is not a standard one.
   std::optional<TCommandId> CurrentView;
   // Kinds a tool holds shown while it lives (HideKindOf order).

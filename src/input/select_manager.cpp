@@ -949,4 +949,25 @@ void TSelectManager::TransformSelection(const TM44f& matrix, int mode) {
   }
 }
 
+// ---- the property bar ----
+
+void TSelectManager::GetOption(int index, TOptionItem& item) {
+  if (Options != nullptr)
+    Options->GetOption(index, item);
+  else
+    item = TOptionItem();
+}
+
+void TSelectManager::SetOption(int index, const TOptionItem& item) {
+  if (Options != nullptr) Options->SetOption(index, item);
+}
+
+std::string TSelectManager::GetOptionItems(int index) const {
+  return Options != nullptr ? Options->GetOptionItems(index) : std::string();
+}
+
+std::string TSelectManager::GetPrompt() const {
+  return Options != nullptr ? Options->GetPrompt() : std::string();
+}
+
 }  // namespace tessane

@@ -104,6 +104,16 @@ class TSelectManager : public TEditAbleObject {
   bool ShowHighlight = true;
   // The current tool's handler, installed while the tool lives.
   std::function<void(TSelectNotify&)> ToolNotify;
+  // The face the property bar sees while the selection tool lives: the selected objects shown
+  // as one object (options, merged values, prompt). Without it the manager publishes nothing.
+  TOptionSource* Options = nullptr;
+
+  // ---- the property bar (through Options) ----
+  int OptionCount() const override { return Options != nullptr ? Options->OptionCount() : 0; }
+  void GetOption(int index, TOptionItem& item) override;
+  void SetOption(int index, const TOptionItem& item) override;
+  std::string GetOptionItems(int index) const override;
+  std::string GetPrompt() const override;
 
   // ---- choosing ----
   // kind 0: a click at (x1, y1); kind 1: the rectangle from the press point (x1, y1) to (x2, y2),

@@ -266,8 +266,11 @@ bool TOptionBar::Apply(std::size_t k, const TOptionInput& input) {
     controls_[k] = Describe(index, kept);
     if (input.FieldText && kept.Kind == input.Kind) controls_[k].Text = *input.FieldText;
   }
-  timer_->Stop();  // the edit is shown; a pending refresh would only repeat it
-  current_->RefreshFlags &= static_cast<std::uint8_t>(~kRefreshOptions);
+  if (kept.Kind != TOptionKind::None) {
+    timer_->Stop();  // the edit is shown; a pending refresh would only repeat it
+    current_->RefreshFlags &= static_cast<std::uint8_t>(~kRefreshOptions);
+  }
+  // Kind 0 asks for the controls to be built again: the pending refresh does it.
   std::vector<bool> reused(controls_.size(), true);
   Publish(reused);
   return true;

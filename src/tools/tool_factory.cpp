@@ -1,6 +1,7 @@
 #include "tools/tool_factory.h"
 
 #include "document/root.h"
+#include "tools/area_zoom_tool.h"
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
 #include "tools/extrude_tool.h"
@@ -27,6 +28,8 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TBoolTool>(root);
     case kToolSketch:
       return std::make_unique<TSketchTool>(root);
+    case kToolAreaZoom:
+      return std::make_unique<TAreaZoomTool>(root);
     case kToolSelection:
       return std::make_unique<TTransformTool>(root);
     case kToolMove:

@@ -2,6 +2,7 @@
 
 #include "document/root.h"
 #include "document/work_manager.h"
+#include "tools/selection_queries.h"
 #include "ui/view_input.h"
 #include "ui/window_actions.h"
 
@@ -27,6 +28,9 @@ void TViewCommands::HandleCommands(TWindowActions& actions) {
     // The extents come from the depth of the last frame: the view's context must be current.
     WithViewContext(viewer_, [this] { root_.Camera().ZoomExtents(); });
     work_.ViewChanged();
+  });
+  actions.Handle(C::AlignView, [this] {
+    if (AlignViewToSelection(root_)) work_.ViewChanged();
   });
   actions.Handle(C::ResetView, [this] {
     root_.Camera().ResetView();

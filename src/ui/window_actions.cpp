@@ -11,6 +11,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "document/work_manager.h"
+#include "tools/selection_queries.h"
 #include "ui/host_router.h"
 #include "ui/option_bar_widget.h"
 #include "ui/viewer_widget.h"
@@ -166,6 +167,7 @@ void TWindowActions::FollowTool() {
 void TWindowActions::Refresh() {
   state_.Modified = root_.Modified();
   state_.Selected = !root_.Selection().empty();
+  state_.AlignAble = AlignViewEnabled(root_.Selection());
   for (const TActionInfo& info : Actions())
     actions_[IndexOf(info.Command)]->setEnabled(ActionEnabled(info, state_));
 }
@@ -202,6 +204,17 @@ void TWindowActions::AnswerHostCodes(THostRouter& router) {
         if (ViewReported) ViewReported();
       });
   router.On(HostMessage::SelectionTool, [this] { Execute(TCommandId::Selection); });
+  // The pointer over a box handle of the selection: move, rotate, scale, or the tool's own.
+  router.OnEach({HostMessage::CursorMove, HostMessage::CursorRotate, HostMessage::CursorScale,
+                 HostMessage::CursorDefault},
+                [this](HostMessage code) {
+                  const TViewCursor shape =
+                      code == HostMessage::CursorMove     ? TViewCursor::Move
+                      : code == HostMessage::CursorRotate ? TViewCursor::Rotate
+                      : code == HostMessage::CursorScale  ? TViewCursor::Scale
+                                                          : ToolInfo(work_.ToolId()).Cursor;
+                  viewer_.setCursor(CursorOf(shape));
+                });
   router.OnEach({HostMessage::WalkBegin, HostMessage::WalkEnd}, [this](HostMessage code) {
     state_.Walking = code == HostMessage::WalkBegin;
     Refresh();
