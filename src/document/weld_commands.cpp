@@ -136,12 +136,13 @@ std::size_t MergeCloseNodes(TRootGL& root, double threshold, TLongOperation& pro
   std::size_t merged = 0;
   for (std::size_t i = 0; i < count; ++i) {
     progress.Report(i, count);
+    // A gathered node left the grid when it was gathered.
+    if (gathered[i]) continue;
     const TV3f at = nodes[i]->Position();
     const TCell home = cellOf(at);
     // The node leaves the grid: later keepers look only at later nodes.
     std::vector<std::uint32_t>& own = cells[home];
     own.erase(std::find(own.begin(), own.end(), static_cast<std::uint32_t>(i)));
-    if (gathered[i]) continue;
     near.clear();
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy)
