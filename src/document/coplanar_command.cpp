@@ -1,5 +1,8 @@
 #include "document/coplanar_command.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "document/command_step.h"
 #include "document/root.h"
 #include "geometry/planes.h"
@@ -58,13 +61,9 @@ std::size_t BestThird(const std::vector<TV3f>& p, std::size_t u, std::size_t v, 
   return best;
 }
 
-bool SearchedLargest(const std::vector<TV3f>& p, TTriangleCorners& corners) {
-  std::size_t a = Farthest(p, 0);
-  std::size_t b = Farthest(p, a);
-  double best = 0.0;
-  std::size_t c = BestThird(p, a, b, best);
-  if (best <= 0.0) return false;
-  // Each round moves one corner at a time to where the triangle grows most; the area only grows.
+// Moves one corner at a time to where the triangle grows most, until none does.
+void Improve(const std::vector<TV3f>& p, std::size_t& a, std::size_t& b, std::size_t& c,
+             double& best) {
   for (int round = 0; round < 32; ++round) {
     bool grew = false;
     double area = 0.0;
@@ -76,6 +75,63 @@ bool SearchedLargest(const std::vector<TV3f>& p, TTriangleCorners& corners) {
     if (area > best) best = area, c = n, grew = true;
     if (!grew) break;
   }
+}
+
+// The corners of the convex hull of the points seen along `normal`, in order round the hull.
+std::vector<std::size_t> HullAlong(const std::vector<TV3f>& p, const TV3d& normal) {
+  const TV3d u = Normalize(ToDouble(AnyPerpendicular(ToFloat(normal))));
+  const TV3d v = Cross(normal, u);
+  std::vector<std::pair<double, double>> flat(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) flat[i] = {Dot(ToDouble(p[i]), u), Dot(ToDouble(p[i]), v)};
+  std::vector<std::size_t> order(p.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return flat[x] < flat[y]; });
+  auto turn = [&](std::size_t o, std::size_t a, std::size_t b) {
+    return (flat[a].first - flat[o].first) * (flat[b].second - flat[o].second) -
+           (flat[a].second - flat[o].second) * (flat[b].first - flat[o].first);
+  };
+  // Monotone chain.
+  std::vector<std::size_t> hull(2 * order.size());
+  std::size_t k = 0;
+  for (std::size_t i : order) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], i) <= 0) --k;
+    hull[k++] = i;
+  }
+  for (std::size_t t = order.size() - 1, lower = k + 1; t-- > 0;) {
+    const std::size_t i = order[t];
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], i) <= 0) --k;
+    hull[k++] = i;
+  }
+  hull.resize(k > 0 ? k - 1 : 0);
+  return hull;
+}
+
+// The largest triangle has its corners on the convex hull: for each first corner the third
+// corner only moves forward as the second does, so the hull is searched in h^2 steps for h
+// corners (few on drawings: the outline's corners).
+bool SearchedLargest(const std::vector<TV3f>& p, TTriangleCorners& corners) {
+  std::size_t a = Farthest(p, 0);
+  std::size_t b = Farthest(p, a);
+  double best = 0.0;
+  std::size_t c = BestThird(p, a, b, best);
+  if (best <= 0.0) return false;
+  Improve(p, a, b, c, best);
+  const TV3d normal = Normalize(Cross(ToDouble(p[b]) - ToDouble(p[a]), ToDouble(p[c]) - ToDouble(p[a])));
+  const std::vector<std::size_t> hull = HullAlong(p, normal);
+  const std::size_t h = hull.size();
+  for (std::size_t i = 0; i + 2 < h; ++i) {
+    std::size_t k = i + 2;
+    for (std::size_t j = i + 1; j + 1 < h; ++j) {
+      if (k <= j) k = j + 1;
+      while (k + 1 < h && Area2(p[hull[i]], p[hull[j]], p[hull[k + 1]]) >=
+                              Area2(p[hull[i]], p[hull[j]], p[hull[k]]))
+        ++k;
+      const double area = Area2(p[hull[i]], p[hull[j]], p[hull[k]]);
+      if (area > best) best = area, a = hull[i], b = hull[j], c = hull[k];
+    }
+  }
+  // Points off the plane may still tip the balance between near-equal triangles.
+  Improve(p, a, b, c, best);
   corners = {a, b, c};
   return true;
 }
