@@ -1,6 +1,8 @@
 #include "document/line_edits.h"
 
+#include <deque>
 #include <unordered_map>
+#include <utility>
 
 #include "document/root.h"
 
@@ -36,94 +38,115 @@ TLineGL* ShapeToClosedLine(TRootGL& root, TLineGL& shape) {
 
 namespace {
 
-bool IsOpenInDocument(const TRootGL& root, const TLineGL* line) {
-  return line->Kind == okOpenLine && root.Lines().Holds(*line);
-}
+// One line of the list while the joins are worked out: its nodes as they will be, whether it
+// will close, and whether another line absorbed it.
+struct TJoinLine {
+  TLineGL* Line = nullptr;
+  std::deque<TVertexGL*> Nodes;
+  bool Open = false;
+  bool Absorbed = false;
+  bool Changed = false;
+  bool Closes = false;
+};
 
-// The lines of the list by their end nodes. Entries go stale when a line's ends change or it
-// leaves; every lookup checks them again.
+// The open lines of the list by their end nodes. Entries go stale when a line's ends change or it
+// is absorbed; every lookup checks them again.
 class TEndIndex {
  public:
-  TEndIndex(TRootGL& root, const std::vector<TLineGL*>& lines) : root_(root) {
-    position_.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      position_.emplace(lines[i], i);
-      if (IsOpenInDocument(root, lines[i])) Enter(*lines[i]);
-    }
+  explicit TEndIndex(std::vector<TJoinLine>& lines) : lines_(lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].Open) Enter(i);
   }
-  void Enter(TLineGL& line) {
-    ends_[line.FirstNode()].push_back(&line);
-    if (line.LastNode() != line.FirstNode()) ends_[line.LastNode()].push_back(&line);
+  void Enter(std::size_t i) {
+    ends_[lines_[i].Nodes.front()].push_back(i);
+    if (lines_[i].Nodes.back() != lines_[i].Nodes.front()) ends_[lines_[i].Nodes.back()].push_back(i);
   }
-  // The open line of the list before `limit` that has `node` as an end; the latest such line.
-  TLineGL* Before(const TVertexGL* node, std::size_t limit) const {
+  // The latest open line before `limit` that has `node` as an end; `limit` when there is none.
+  std::size_t Before(const TVertexGL* node, std::size_t limit) const {
     const auto it = ends_.find(node);
-    if (it == ends_.end()) return nullptr;
-    TLineGL* best = nullptr;
-    std::size_t bestAt = 0;
-    for (TLineGL* line : it->second) {
-      const std::size_t at = position_.at(line);
-      if (at >= limit || (best != nullptr && at <= bestAt)) continue;
-      if (!IsOpenInDocument(root_, line)) continue;
-      if (line->FirstNode() != node && line->LastNode() != node) continue;
-      best = line;
-      bestAt = at;
+    if (it == ends_.end()) return limit;
+    std::size_t best = limit;
+    for (std::size_t at : it->second) {
+      if (at >= limit || (best != limit && at <= best)) continue;
+      const TJoinLine& line = lines_[at];
+      if (!line.Open || line.Absorbed) continue;
+      if (line.Nodes.front() != node && line.Nodes.back() != node) continue;
+      best = at;
     }
     return best;
   }
 
  private:
-  TRootGL& root_;
-  std::unordered_map<const TLineGL*, std::size_t> position_;
-  std::unordered_map<const TVertexGL*, std::vector<TLineGL*>> ends_;
+  std::vector<TJoinLine>& lines_;
+  std::unordered_map<const TVertexGL*, std::vector<std::size_t>> ends_;
 };
 
-// An open line whose ends are one node drops its last slot and closes (when three nodes remain).
-bool CloseIfEndsMeet(TLineGL& line) {
-  if (line.NodeSlots() < 2 || line.FirstNode() != line.LastNode()) return false;
-  line.DeleteNodeAt(line.NodeSlots() - 1);
-  line.SetKind(okClosedLine);
+// An open line whose ends are one node drops its last slot and closes.
+bool CloseIfEndsMeet(TJoinLine& line) {
+  if (line.Nodes.size() < 2 || line.Nodes.front() != line.Nodes.back()) return false;
+  line.Nodes.pop_back();
+  line.Closes = true;
+  line.Changed = true;
   return true;
 }
 
 // Adds `other`'s nodes to `line` where they share an end, without repeating the shared node.
-void Absorb(TLineGL& line, const TLineGL& other) {
-  const TVertexList nodes = other.Nodes();
+void Absorb(TJoinLine& line, const TJoinLine& other) {
+  const std::deque<TVertexGL*>& nodes = other.Nodes;
   const std::size_t n = nodes.size();
-  if (line.LastNode() == nodes.front()) {
-    for (std::size_t k = 1; k < n; ++k) line.AddNode(nodes[k]);
-  } else if (line.LastNode() == nodes.back()) {
-    for (std::size_t k = n - 1; k-- > 0;) line.AddNode(nodes[k]);
-  } else if (line.FirstNode() == nodes.back()) {
-    for (std::size_t k = 0; k + 1 < n; ++k) line.InsertNode(k, nodes[k]);
+  if (line.Nodes.back() == nodes.front()) {
+    for (std::size_t k = 1; k < n; ++k) line.Nodes.push_back(nodes[k]);
+  } else if (line.Nodes.back() == nodes.back()) {
+    for (std::size_t k = n - 1; k-- > 0;) line.Nodes.push_back(nodes[k]);
+  } else if (line.Nodes.front() == nodes.back()) {
+    for (std::size_t k = n - 1; k-- > 0;) line.Nodes.push_front(nodes[k]);
   } else {
     // First meets first: the other line, reversed, goes before.
-    for (std::size_t k = 1; k < n; ++k) line.InsertNode(0, nodes[k]);
+    for (std::size_t k = 1; k < n; ++k) line.Nodes.push_front(nodes[k]);
   }
+  line.Changed = true;
 }
 
 }  // namespace
 
 std::size_t JoinOpenLines(TRootGL& root, const std::vector<TLineGL*>& lines) {
-  TEndIndex index(root, lines);
-  std::size_t absorbed = 0;
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    TLineGL& line = *lines[i];
-    if (!IsOpenInDocument(root, &line)) continue;
+  // Worked out on copies first and applied once per line: a chain of thousands of lines costs by
+  // its length, not by its length squared.
+  std::vector<TJoinLine> work(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TJoinLine& w = work[i];
+    w.Line = lines[i];
+    w.Open = lines[i]->Kind == okOpenLine && root.Lines().Holds(*lines[i]) && lines[i]->NodeSlots() >= 2;
+    if (w.Open) w.Nodes.assign(lines[i]->Nodes().begin(), lines[i]->Nodes().end());
+  }
+  TEndIndex index(work);
+  std::vector<std::pair<std::size_t, std::size_t>> absorbed;  // (absorbed, by)
+  for (std::size_t i = work.size(); i-- > 0;) {
+    TJoinLine& line = work[i];
+    if (!line.Open || line.Absorbed) continue;
     if (CloseIfEndsMeet(line)) continue;
     for (;;) {
-      TLineGL* other = index.Before(line.LastNode(), i);
-      if (other == nullptr) other = index.Before(line.FirstNode(), i);
-      if (other == nullptr) break;
-      Absorb(line, *other);
-      root.ReplaceEverywhere(*other, {&line});
-      root.Lines().Remove(*other);
-      ++absorbed;
+      std::size_t other = index.Before(line.Nodes.back(), i);
+      if (other == i) other = index.Before(line.Nodes.front(), i);
+      if (other == i) break;
+      Absorb(line, work[other]);
+      work[other].Absorbed = true;
+      absorbed.emplace_back(other, i);
       if (CloseIfEndsMeet(line)) break;
-      index.Enter(line);
+      index.Enter(i);
     }
   }
-  return absorbed;
+  // The joined lines take their nodes first, so the absorbed ones let none go that stays.
+  for (TJoinLine& w : work) {
+    if (!w.Changed || w.Absorbed) continue;
+    w.Line->ReplaceNodes(TVertexList(w.Nodes.begin(), w.Nodes.end()));
+    if (w.Closes) w.Line->SetKind(okClosedLine);
+  }
+  for (const auto& [gone, by] : absorbed) {
+    root.ReplaceEverywhere(*work[gone].Line, {work[by].Line});
+    root.Lines().Remove(*work[gone].Line);
+  }
+  return absorbed.size();
 }
 
 }  // namespace tessane

@@ -201,19 +201,6 @@ TVertexList Reduced(const TLineGL& line) {
   return s;
 }
 
-// Removes the slots of the line that `kept` (a subsequence of its nodes) does not hold.
-void KeepOnly(TLineGL& line, const TVertexList& kept) {
-  std::vector<bool> keep(line.NodeSlots(), false);
-  std::size_t m = 0;
-  for (std::size_t k = 0; k < line.NodeSlots() && m < kept.size(); ++k)
-    if (line.NodeAt(k) == kept[m]) {
-      keep[k] = true;
-      ++m;
-    }
-  for (std::size_t k = keep.size(); k-- > 0;)
-    if (!keep[k]) line.DeleteNodeAt(k);
-}
-
 std::size_t RemoveSpikes(TRootGL& root, TLongOperation& progress) {
   std::vector<TLineGL*> lines;
   root.Lines().ForEach([&](TPickAbleObject& o) {
@@ -230,7 +217,8 @@ std::size_t RemoveSpikes(TRootGL& root, TLongOperation& progress) {
       ++dropped;
       continue;
     }
-    KeepOnly(line, kept);
+    line.ReplaceNodes(kept);
+    if (kept.size() < 3) line.SetKind(okOpenLine);
   }
   return dropped;
 }
