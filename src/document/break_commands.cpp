@@ -94,7 +94,8 @@ std::size_t SplitNodes(TRootGL& root) {
       TLineGL* last = users.At(users.Count() - 1);
       TLineList others;
       for (std::uint32_t i = 0; i < users.Count(); ++i)
-        if (users.At(i) != last && std::find(others.begin(), others.end(), users.At(i)) == others.end())
+        if (users.At(i) != last &&
+            std::find(others.begin(), others.end(), users.At(i)) == others.end())
           others.push_back(users.At(i));
       for (TLineGL* line : others) {
         TVertexGL* own = NewNodeAt(root, node->Position());

@@ -82,10 +82,12 @@ std::vector<std::size_t> HullAlong(const std::vector<TV3f>& p, const TV3d& norma
   const TV3d u = Normalize(ToDouble(AnyPerpendicular(ToFloat(normal))));
   const TV3d v = Cross(normal, u);
   std::vector<std::pair<double, double>> flat(p.size());
-  for (std::size_t i = 0; i < p.size(); ++i) flat[i] = {Dot(ToDouble(p[i]), u), Dot(ToDouble(p[i]), v)};
+  for (std::size_t i = 0; i < p.size(); ++i)
+    flat[i] = {Dot(ToDouble(p[i]), u), Dot(ToDouble(p[i]), v)};
   std::vector<std::size_t> order(p.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return flat[x] < flat[y]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t x, std::size_t y) { return flat[x] < flat[y]; });
   auto turn = [&](std::size_t o, std::size_t a, std::size_t b) {
     return (flat[a].first - flat[o].first) * (flat[b].second - flat[o].second) -
            (flat[a].second - flat[o].second) * (flat[b].first - flat[o].first);
@@ -116,7 +118,8 @@ bool SearchedLargest(const std::vector<TV3f>& p, TTriangleCorners& corners) {
   std::size_t c = BestThird(p, a, b, best);
   if (best <= 0.0) return false;
   Improve(p, a, b, c, best);
-  const TV3d normal = Normalize(Cross(ToDouble(p[b]) - ToDouble(p[a]), ToDouble(p[c]) - ToDouble(p[a])));
+  const TV3d normal =
+      Normalize(Cross(ToDouble(p[b]) - ToDouble(p[a]), ToDouble(p[c]) - ToDouble(p[a])));
   const std::vector<std::size_t> hull = HullAlong(p, normal);
   const std::size_t h = hull.size();
   for (std::size_t i = 0; i + 2 < h; ++i) {
@@ -161,7 +164,8 @@ bool CoplanarSelection(TRootGL& root, const TPlane4f* trackerPlane) {
     points.reserve(nodes.size());
     for (const TVertexGL* n : nodes) points.push_back(n->Position());
     TTriangleCorners t;
-    if (!LargestTriangle(points, t) || !PlaneFrom3Points(points[t.a], points[t.b], points[t.c], plane))
+    if (!LargestTriangle(points, t) ||
+        !PlaneFrom3Points(points[t.a], points[t.b], points[t.c], plane))
       return false;
   }
   return RunCommandStep(root, TLastCommand::Coplanar, [&] {

@@ -59,7 +59,8 @@ class TEndIndex {
   }
   void Enter(std::size_t i) {
     ends_[lines_[i].Nodes.front()].push_back(i);
-    if (lines_[i].Nodes.back() != lines_[i].Nodes.front()) ends_[lines_[i].Nodes.back()].push_back(i);
+    if (lines_[i].Nodes.back() != lines_[i].Nodes.front())
+      ends_[lines_[i].Nodes.back()].push_back(i);
   }
   // The latest open line before `limit` that has `node` as an end; `limit` when there is none.
   std::size_t Before(const TVertexGL* node, std::size_t limit) const {
@@ -116,7 +117,8 @@ std::size_t JoinOpenLines(TRootGL& root, const std::vector<TLineGL*>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TJoinLine& w = work[i];
     w.Line = lines[i];
-    w.Open = lines[i]->Kind == okOpenLine && root.Lines().Holds(*lines[i]) && lines[i]->NodeSlots() >= 2;
+    w.Open =
+        lines[i]->Kind == okOpenLine && root.Lines().Holds(*lines[i]) && lines[i]->NodeSlots() >= 2;
     if (w.Open) w.Nodes.assign(lines[i]->Nodes().begin(), lines[i]->Nodes().end());
   }
   TEndIndex index(work);

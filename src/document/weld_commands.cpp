@@ -235,7 +235,8 @@ TSegmentKey SegmentKey(const TVertexGL* a, const TVertexGL* b) {
 std::vector<TSegmentKey> SegmentsOf(const TLineGL& line) {
   std::vector<TSegmentKey> keys;
   const std::size_t n = line.NodeSlots();
-  for (std::size_t k = 0; k + 1 < n; ++k) keys.push_back(SegmentKey(line.NodeAt(k), line.NodeAt(k + 1)));
+  for (std::size_t k = 0; k + 1 < n; ++k)
+    keys.push_back(SegmentKey(line.NodeAt(k), line.NodeAt(k + 1)));
   if (line.IsClosedKind() && n > 2) keys.push_back(SegmentKey(line.NodeAt(n - 1), line.NodeAt(0)));
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -323,7 +324,8 @@ bool WeldSelection(TRootGL& root) {
       if (root.Nodes().Holds(*nodes[k])) WeldInto(root, *nodes[k], keeper);
     // The lines that now hold the keeper take part even when the selection did not list them.
     for (TLineGL* line : HoldersOf(keeper))
-      if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.insert(lines.begin(), line);
+      if (std::find(lines.begin(), lines.end(), line) == lines.end())
+        lines.insert(lines.begin(), line);
     TLineList present;
     for (TLineGL* line : lines)
       if (root.Lines().Holds(*line)) present.push_back(line);

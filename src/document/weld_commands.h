@@ -25,7 +25,7 @@ std::optional<double> WeldThresholdOf(std::string_view text);
 
 // What auto-weld did.
 struct TAutoWeldResult {
-  std::size_t NodesMerged = 0;  // nodes that took a keeper's place and left
+  std::size_t NodesMerged = 0;   // nodes that took a keeper's place and left
   std::size_t LinesDropped = 0;  // degenerate, duplicate or contained lines that went
   std::size_t LinesJoined = 0;   // open lines absorbed into others
   std::size_t ShapesOpened = 0;  // rectangles and circles become closed lines

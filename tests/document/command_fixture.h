@@ -19,7 +19,8 @@ class CommandFixture : public DocumentFixture {
     SetHostCallbacks({[this](HostRequest code, HostArgument arg) {
                         requests.push_back({code, arg});
                         if (code == HostRequest::ProgressPosition)
-                          if (const auto* p = std::get_if<std::int32_t>(&arg)) progress.push_back(*p);
+                          if (const auto* p = std::get_if<std::int32_t>(&arg))
+                            progress.push_back(*p);
                         return false;
                       },
                       [this](HostMessage code) {
@@ -48,9 +49,7 @@ class CommandFixture : public DocumentFixture {
     root->SelectManager().SelectionChanged();
   }
 
-  bool InDocument(const TPickAbleObject* o) const {
-    return o->OwnerCollection() != nullptr;
-  }
+  bool InDocument(const TPickAbleObject* o) const { return o->OwnerCollection() != nullptr; }
   std::vector<TV3f> PositionsOf(const TLineGL* line) const {
     std::vector<TV3f> out;
     for (const TVertexGL* n : line->Nodes()) out.push_back(n->Position());
@@ -74,6 +73,8 @@ class CommandFixture : public DocumentFixture {
 };
 
 // Positions compare by value in the tests' messages.
-inline bool SamePoint(const TV3f& a, const TV3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool SamePoint(const TV3f& a, const TV3f& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace tessane

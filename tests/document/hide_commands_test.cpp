@@ -1,7 +1,7 @@
 // Hide selected, hide the rest and show all hidden: what is hidden (nodes by the orphan rule),
 // the hide list, and the undo step each makes.
-#include "command_fixture.h"
 #include "document/hide_commands.h"
+#include "command_fixture.h"
 
 namespace tessane {
 namespace {
@@ -84,10 +84,10 @@ TEST_F(HideCommandsTest, ShowAllHiddenBringsBackEveryHiddenObjectWithItsNodes) {
 
   EXPECT_EQ(ShowAllHidden(*root), 3u);
   EXPECT_EQ(root->LastCommand(), std::uint8_t(TLastCommand::ShowAllHidden));
-  for (const TPickAbleObject* o : {static_cast<TPickAbleObject*>(a), static_cast<TPickAbleObject*>(b),
-                                   static_cast<TPickAbleObject*>(a->NodeAt(0)),
-                                   static_cast<TPickAbleObject*>(b->NodeAt(1)),
-                                   static_cast<TPickAbleObject*>(loose)})
+  for (const TPickAbleObject* o :
+       {static_cast<TPickAbleObject*>(a), static_cast<TPickAbleObject*>(b),
+        static_cast<TPickAbleObject*>(a->NodeAt(0)), static_cast<TPickAbleObject*>(b->NodeAt(1)),
+        static_cast<TPickAbleObject*>(loose)})
     EXPECT_TRUE(o->IsVisible());
   EXPECT_EQ(root->HideList().Count(), 0u);
   ExpectUndoRedo(before);

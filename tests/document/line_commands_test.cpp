@@ -9,9 +9,7 @@ namespace {
 
 class LineCommandsTest : public CommandFixture {
  protected:
-  TLineGL* Square() {
-    return Draw({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, okClosedLine);
-  }
+  TLineGL* Square() { return Draw({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, okClosedLine); }
   std::vector<TLineGL*> AllLines() const {
     std::vector<TLineGL*> out;
     root->Lines().ForEach([&](TPickAbleObject& o) { out.push_back(static_cast<TLineGL*>(&o)); });

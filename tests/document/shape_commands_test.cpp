@@ -33,13 +33,19 @@ TEST_F(ShapeCommandsTest, TheSelectionDecidesWhichCommandsAreEnabled) {
   };
   const std::vector<Case> cases = {
       {"nothing", {}, {}, {}},
-      {"an inner node of an open line", {open->NodeAt(1)}, {}, {TCommandId::BreakLine, TCommandId::MakeFirst}},
+      {"an inner node of an open line",
+       {open->NodeAt(1)},
+       {},
+       {TCommandId::BreakLine, TCommandId::MakeFirst}},
       {"an end shared by two lines",
        {open->NodeAt(2)},
        {},
        {TCommandId::SplitNode, TCommandId::MakeFirst}},
       {"the first node of a closed line", {closed->NodeAt(0)}, {}, {TCommandId::BreakLine}},
-      {"two nodes", {open->NodeAt(0), closed->NodeAt(1)}, {}, {TCommandId::Weld, TCommandId::BreakLine, TCommandId::MakeFirst}},
+      {"two nodes",
+       {open->NodeAt(0), closed->NodeAt(1)},
+       {},
+       {TCommandId::Weld, TCommandId::BreakLine, TCommandId::MakeFirst}},
       {"a line with its nodes in part",
        {open},
        {open->NodeAt(0), open->NodeAt(1), open->NodeAt(2), closed->NodeAt(0)},
@@ -113,10 +119,18 @@ TEST_F(ShapeCommandsTest, TheLargestTriangleSearchMatchesTheExactOneAndStaysFast
     for (int k = 0; k < 60; ++k) {
       const float t = along(random);
       switch (k % 4) {
-        case 0: points.push_back({t * w, 0, bump(random)}); break;
-        case 1: points.push_back({w, t * h, bump(random)}); break;
-        case 2: points.push_back({t * w, h, bump(random)}); break;
-        default: points.push_back({0, t * h, bump(random)}); break;
+        case 0:
+          points.push_back({t * w, 0, bump(random)});
+          break;
+        case 1:
+          points.push_back({w, t * h, bump(random)});
+          break;
+        case 2:
+          points.push_back({t * w, h, bump(random)});
+          break;
+        default:
+          points.push_back({0, t * h, bump(random)});
+          break;
       }
     }
     auto area = [&](const TTriangleCorners& c) {
@@ -139,7 +153,8 @@ TEST_F(ShapeCommandsTest, TheLargestTriangleSearchMatchesTheExactOneAndStaysFast
   }
   // Ten thousand nodes take a moment, not minutes.
   std::vector<TV3f> many;
-  for (int k = 0; k < 10000; ++k) many.push_back({along(random) * 100, along(random) * 100, bump(random)});
+  for (int k = 0; k < 10000; ++k)
+    many.push_back({along(random) * 100, along(random) * 100, bump(random)});
   const auto start = std::chrono::steady_clock::now();
   TTriangleCorners corners;
   ASSERT_TRUE(LargestTriangle(many, corners));

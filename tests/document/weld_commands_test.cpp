@@ -149,9 +149,9 @@ TEST_F(WeldTest, TheThresholdIsAPositiveNumberOfMillimetres) {
   struct Case {
     const char* text;
     std::optional<double> metres;
-  } cases[] = {{"1", 0.001}, {"2.5", 0.0025}, {"+.5", 0.0005}, {"0", std::nullopt},
-               {"-1", std::nullopt}, {"", std::nullopt}, {"1e3", std::nullopt},
-               {" 1", std::nullopt}, {"abc", std::nullopt}};
+  } cases[] = {{"1", 0.001},          {"2.5", 0.0025},      {"+.5", 0.0005},
+               {"0", std::nullopt},   {"-1", std::nullopt}, {"", std::nullopt},
+               {"1e3", std::nullopt}, {" 1", std::nullopt}, {"abc", std::nullopt}};
   for (const Case& c : cases) {
     const std::optional<double> got = WeldThresholdOf(c.text);
     ASSERT_EQ(got.has_value(), c.metres.has_value()) << c.text;
