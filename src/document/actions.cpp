@@ -54,23 +54,23 @@ constexpr std::array<TActionInfo, kActionCount> kActions{{
     {C::Trim, "ATrim", "修剪", kToolTrim, R::NotBuilt, "", "TR"},
     {C::Extend, "AExtend", "延伸", kToolExtend, R::NotBuilt, "", "EX"},
     {C::Define, "ADefine", "插入", kToolInsertNodes, R::NotBuilt, "", "I"},
-    {C::BreakLine, "ABreakL", "打断", kToolNone, R::NotBuilt, "", "BR"},
-    {C::SplitNode, "ABreakP", "打散", kToolNone, R::NotBuilt, "", "BU"},
-    {C::Weld, "AWeld", "焊接选择", kToolNone, R::NotBuilt, "", "WS"},
-    {C::WeldAuto, "AWeldAuto", "自动焊接", kToolNone, R::NotBuilt, "", "AW"},
-    {C::Coplanar, "ACoplanar", "共面", kToolNone, R::NotBuilt, "", "CP"},
+    {C::BreakLine, "ABreakL", "打断", kToolNone, R::SelectionFits, "", "BR"},
+    {C::SplitNode, "ABreakP", "打散", kToolNone, R::SelectionFits, "", "BU"},
+    {C::Weld, "AWeld", "焊接选择", kToolNone, R::SelectionFits, "", "WS"},
+    {C::WeldAuto, "AWeldAuto", "自动焊接", kToolNone, R::Always, "", "AW"},
+    {C::Coplanar, "ACoplanar", "共面", kToolNone, R::SelectionFits, "", "CP"},
     {C::OutLine, "AOutLine", "扩边", kToolOffset, R::NotBuilt, "", "O"},
     {C::Bool, "ABool", "集合运算", kToolBoolean, R::Always, "", "BO"},
-    {C::Explode, "AExplord", "分解", kToolNone, R::NotBuilt, "", "X"},
+    {C::Explode, "AExplord", "分解", kToolNone, R::SelectionFits, "", "X"},
     {C::Measure, "AMeasure", "查询", kToolMeasure, R::NotBuilt, "", "DI"},
-    {C::MakeFirst, "AMakeFirst", "首节点", kToolNone, R::NotBuilt, "", "MF"},
-    {C::Reverse, "AReverse", "反转线条", kToolNone, R::NotBuilt, "", "RL"},
+    {C::MakeFirst, "AMakeFirst", "首节点", kToolNone, R::SelectionFits, "", "MF"},
+    {C::Reverse, "AReverse", "反转线条", kToolNone, R::SelectionFits, "", "RL"},
     {C::PaintColour, "Acolor", "着色", kToolPaintColour, R::NotBuilt, "", "CL"},
     {C::Region, "ARegion", "面域", kToolNone, R::Always, "", "F"},
     {C::RegionMulti, "ARegionMulti", "嵌套面域", kToolNone, R::Always, "", "FF"},
     {C::Loft, "ALoft", "导边", kToolSweep, R::NotBuilt, "", "LF"},
     {C::Extrude, "AExtrude", "拉伸", kToolExtrude, R::Always, "", "E"},
-    {C::Smooth, "ASmooth", "光滑", kToolNone, R::NotBuilt, "", "SM"},
+    {C::Smooth, "ASmooth", "光滑", kToolNone, R::SelectionFits, "", "SM"},
     {C::EditMesh, "AEditMesh", "修补", kToolPatch, R::NotBuilt, "", "TE"},
     {C::VertexColour, "AColorV", "顶点着色", kToolVertexColour, R::NotBuilt, "", "V"},
     {C::Texture, "ATexture", "贴图", kToolTexture, R::NotBuilt, "", "T"},
@@ -81,9 +81,9 @@ constexpr std::array<TActionInfo, kActionCount> kActions{{
     {C::HideLines, "AHideLines", "隐藏线", kToolNone, R::KindNotHeld, "", ""},
     {C::HideMeshes, "AHideMeshs", "隐藏面", kToolNone, R::KindNotHeld, "", ""},
     {C::HideSolids, "AHideSolids", "隐藏组合", kToolNone, R::KindNotHeld, "", ""},
-    {C::HideSelected, "AHideSel", "隐藏选择", kToolNone, R::NotBuilt, "", ""},
-    {C::HideRest, "AHideUnSel", "隐藏其余", kToolNone, R::NotBuilt, "", ""},
-    {C::ShowAllHidden, "AHideShow", "全部可见", kToolNone, R::NotBuilt, "", ""},
+    {C::HideSelected, "AHideSel", "隐藏选择", kToolNone, R::Selection, "", ""},
+    {C::HideRest, "AHideUnSel", "隐藏其余", kToolNone, R::Selection, "", ""},
+    {C::ShowAllHidden, "AHideShow", "全部可见", kToolNone, R::Always, "", ""},
 }};
 
 constexpr bool CommandsInListOrder() {
@@ -203,6 +203,8 @@ bool ActionEnabled(const TActionInfo& action, const TActionState& state) {
       return state.AlignAble;
     case R::OtherView:
       return state.CurrentView != action.Command;
+    case R::SelectionFits:
+      return state.SelectionAllows[IndexOf(action.Command)];
     case R::KindNotHeld: {
       const std::optional<std::size_t> kind = HideKindOf(action.Command);
       return !kind || !state.KindHeld[*kind];

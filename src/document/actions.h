@@ -176,6 +176,9 @@ enum class TEnableRule : std::uint8_t {
   OtherView,    // a standard view other than the one shown
   KindNotHeld,  // hiding a kind: not while the current tool holds that kind shown
   AlignView,    // the selection has something to look at (TActionState::AlignAble)
+  // An editing command over the selection: what the selection holds decides (SelectionAllows,
+  // computed from the document when the selection changes).
+  SelectionFits,
 };
 
 // Whether the action stays enabled while a walk-through runs (every other action is disabled
@@ -228,6 +231,8 @@ struct TActionState {
   std::optional<TCommandId> CurrentView;
   // Kinds a tool holds shown while it lives (HideKindOf order).
   std::array<bool, kHideKindCount> KindHeld{};
+  // Per action (by index): whether the selection suits the command (rule SelectionFits).
+  std::array<bool, kActionCount> SelectionAllows{};
 };
 
 // Whether the action is enabled in that state: a feature not built is never enabled; during a

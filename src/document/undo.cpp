@@ -269,6 +269,17 @@ bool TRecycleManager::Redo() {
   return true;
 }
 
+bool TRecycleManager::DiscardOpenStep() {
+  if (!recording_ || openNew_ || steps_.empty()) return false;
+  // Closing first gives objects still out their state from before the step; the walk back then
+  // restores the rest exactly as undo does.
+  CommitStep();
+  Walk(*steps_.back(), true);
+  steps_.pop_back();
+  SetPosition(position_ - 1);
+  return true;
+}
+
 void TRecycleManager::Clear() {
   if (!openNew_ && !steps_.empty())
     for (TRecycleEntry& e : steps_.back()->Entries())

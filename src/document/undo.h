@@ -124,6 +124,9 @@ class TRecycleManager {
   // Answers whether a step was walked.
   bool Undo();
   bool Redo();
+  // Takes back everything the open step recorded and forgets the step, so nothing of it can be
+  // redone (a command that failed part-way). False when no step is open.
+  bool DiscardOpenStep();
 
   bool CanUndo() const { return position_ > 0; }
   bool CanRedo() const {

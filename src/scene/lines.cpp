@@ -202,6 +202,24 @@ void TLineGL::DeleteNodeAt(std::size_t index) {
   SettleAfterLoss();
 }
 
+void TLineGL::ReplaceNodes(const TVertexList& nodes) {
+  if (nodes == nodes_) return;
+  const bool counting = CountsNodes();
+  if (counting)
+    for (const TVertexGL* node : nodes)
+      if (node->RefCount >= TVertexGL::kMaxUses)
+        throw std::length_error("a node is held by too many line slots");
+  BeginChange(cfGeometry);
+  if (!counting) {
+    nodes_ = nodes;
+    return;
+  }
+  TVertexList old = nodes_;
+  for (TVertexGL* node : nodes) node->AddUse(*this);
+  nodes_ = nodes;
+  for (std::size_t i = old.size(); i-- > 0;) old[i]->DropUse(*this, true);
+}
+
 bool TLineGL::DropHeld(TPickAbleObject& held) {
   auto* node = dynamic_cast<TVertexGL*>(&held);
   if (node == nullptr || IndexOfNode(node) < 0) return false;

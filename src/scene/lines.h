@@ -95,6 +95,10 @@ class TLineGL : public TPickAbleObject {
   virtual void RemoveNodeAll(TVertexGL* node);
   // Slot 17: removes the slot at index (not merely the first slot of its node).
   virtual void DeleteNodeAt(std::size_t index);
+  // Holds `nodes` in place of all its slots at once (one change, linear in the slots): the new
+  // slots are counted before the old ones let their nodes go, so a node in both stays. The kind
+  // and the node-count rules are the caller's.
+  void ReplaceNodes(const TVertexList& nodes);
 
   // Kinds 3..6, node at an index 0 < i < count: closed kinds rotate so that the node comes
   // first; an open line whose last node it is is reversed; any other open line is left alone

@@ -17,6 +17,7 @@
 #include "ui/kind_visibility.h"
 #include "ui/progress_indicator.h"
 #include "ui/qt_timer.h"
+#include "ui/scene_commands.h"
 #include "ui/snap_box.h"
 #include "ui/status_bar.h"
 #include "ui/view_commands.h"
@@ -68,6 +69,7 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   progress_ = std::make_unique<TProgressIndicator>(*this);
   viewCommands_ = std::make_unique<TViewCommands>(*root_, *work_, *viewer_);
   editCommands_ = std::make_unique<TEditCommands>(*root_, *work_);
+  sceneCommands_ = std::make_unique<TSceneCommands>(*this, *root_);
   kinds_ = std::make_unique<TKindVisibility>(*root_, *actions_);
   toolbars_ = BuildToolBars(*this, *actions_);
   snapBox_ = new TSnapBox(*root_, toolbars_[kStandardBar]);
@@ -94,6 +96,7 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   files_->HandleCommands(*actions_);
   viewCommands_->HandleCommands(*actions_);
   editCommands_->HandleCommands(*actions_);
+  sceneCommands_->HandleCommands(*actions_);
   kinds_->HandleCommands();
   snapBox_->HandleCommands(*actions_);
   actions_->CheckHandlers();
@@ -132,6 +135,7 @@ TForm1::~TForm1() {
   work_->ToolChanged = nullptr;
   root_->OnOptionsChanged = nullptr;
   kinds_.reset();
+  sceneCommands_.reset();
   editCommands_.reset();
   viewCommands_.reset();
   progress_.reset();

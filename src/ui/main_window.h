@@ -23,6 +23,7 @@ namespace tessane {
 
 class TCrashHandler;
 class TEditCommands;
+class TSceneCommands;
 class TFileCommands;
 class THideCombo;
 class TKindVisibility;
@@ -54,6 +55,7 @@ class TForm1 : public QMainWindow {
   TOptionBar& OptionBar();
   TSubmitEdit* ValueBox() const;
   TWindowStatusBar& StatusBar() { return *status_; }
+  TSceneCommands& SceneCommands() { return *sceneCommands_; }
   TWindowActions& Actions() { return *actions_; }
   TCrashHandler& Crashes() { return *crash_; }
   const THostRouter& Router() const { return router_; }
@@ -101,6 +103,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TProgressIndicator> progress_;
   std::unique_ptr<TViewCommands> viewCommands_;
   std::unique_ptr<TEditCommands> editCommands_;
+  std::unique_ptr<TSceneCommands> sceneCommands_;
   std::unique_ptr<TKindVisibility> kinds_;
   TToolBars toolbars_{};
   TSnapBox* snapBox_ = nullptr;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "document/command_enables.h"
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "document/work_manager.h"
@@ -168,6 +169,7 @@ void TWindowActions::Refresh() {
   state_.Modified = root_.Modified();
   state_.Selected = !root_.Selection().empty();
   state_.AlignAble = AlignViewEnabled(root_.Selection());
+  state_.SelectionAllows = SelectionAllows(root_);
   for (const TActionInfo& info : Actions())
     actions_[IndexOf(info.Command)]->setEnabled(ActionEnabled(info, state_));
 }

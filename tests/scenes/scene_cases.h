@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/root.h"
+#include "document/weld_commands.h"
 #include "scene/base_tesser.h"
 #include "scene/collections.h"
 #include "scene/lines.h"
@@ -531,6 +532,27 @@ inline const std::vector<TSceneCase>& SceneCases() {
          TContourGL* base = b.Region({outer, hole}, {90, 140, 230});
          ExtrudeUp(b, *base, 1.5f);
          Oblique(b, false);
+       }},
+      {"auto_welded",
+       "a dashed zigzag drawn as five loose pieces whose ends miss by half a millimetre, and a "
+       "red copy of its second piece, after auto-weld with 1 mm: one zigzag whose dashes run on "
+       "round its corners, the red copy gone",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         const TStroke dashed{kGreen, 2, 0x0F0F, 2};
+         const std::vector<TV3f> zigzag = {{0, 0, 0}, {1, 3, 0}, {2, 1, 0},
+                                           {3, 3, 0}, {4, 0, 0}, {5, 3, 0}};
+         for (std::size_t k = 0; k + 1 < zigzag.size(); ++k) {
+           TV3f from = zigzag[k];
+           from.x += 0.0005f;
+           b.Line({from, zigzag[k + 1]}, dashed);
+         }
+         b.Line({zigzag[2], zigzag[1]}, {{220, 0, 0}, 2});
+         b.Root().CommitStep();
+         AutoWeld(b.Root(), 0.001);
+         b.Root().CommitStep();
+         b.TopView();
        }},
   };
   return cases;

@@ -1,0 +1,27 @@
+// "分解": selected objects fall apart into simpler ones.
+#pragma once
+
+#include <cstddef>
+
+namespace tessane {
+
+class TRootGL;
+
+// What explode did.
+struct TExplodeResult {
+  std::size_t ShapesOpened = 0;  // rectangles and circles become closed lines
+  std::size_t RegionsSplit = 0;  // regions split along their split lines
+  std::size_t NotExploded = 0;   // legends, sweeps and composites (they cannot be exploded yet)
+};
+
+// Explode (last command 23, one undo step) over the wholly selected objects outside composites,
+// from the last: a rectangle or circle becomes a closed line with its attributes and name (what
+// held it holds the line); a region with split lines becomes one region per part. Legends, sweeps
+// and composites are left as they are and the status bar says so. The selection is emptied when
+// anything was exploded.
+TExplodeResult ExplodeSelection(TRootGL& root);
+
+// The status-bar text for selected objects that cannot be exploded yet.
+inline constexpr const char* kNotExplodedText = "图例、导边和组合对象暂不能分解";
+
+}  // namespace tessane
