@@ -6,7 +6,14 @@
 extern "C" const char* __lsan_default_options() {
   return "suppressions=" TESSANE_LSAN_SUPPRESSIONS;
 }
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// The sanitizer runtime's own bookkeeping of dynamic thread-local storage (blocks that libraries
+// loaded later, such as the GL driver, take through __tls_get_addr) sometimes records a garbage
+// range; the leak checker's tracer then dies reading it at exit ("Tracer caught signal 11") after
+// every test passed. Without that bookkeeping such blocks are found through the thread's vector of
+// blocks like any other heap memory.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=1:intercept_tls_get_addr=0";
+}
 
 namespace {
 
