@@ -76,7 +76,8 @@ TToolBars BuildToolBars(QMainWindow& window, const TWindowActions& actions) {
 }
 
 void BuildMenus(QMainWindow& window, const TWindowActions& actions, const TToolBars& bars,
-                TFileCommands& files, const std::function<void()>& settingsChanged) {
+                TFileCommands& files, const std::function<void()>& settingsChanged,
+                const std::function<void()>& showStatistics) {
   auto add = [&actions](QMenu* menu, std::initializer_list<TEntry> entries) {
     for (const TEntry& entry : entries) {
       if (entry)
@@ -127,7 +128,7 @@ void BuildMenus(QMainWindow& window, const TWindowActions& actions, const TToolB
   add(tools, {C::Snap, C::Orth, kSep, C::PaintColour, C::VertexColour, C::Texture, C::Model, kSep,
               C::Measure, kSep});
   disabled(tools, QStringLiteral("便笺..."));
-  disabled(tools, QStringLiteral("统计..."));
+  tools->addAction(QStringLiteral("统计..."), &window, showStatistics);
   tools->addSeparator();
   disabled(tools, QStringLiteral("选项..."));
   tools->addSeparator();

@@ -32,7 +32,9 @@ inline constexpr std::size_t kMeshBar = 7;
 TToolBars BuildToolBars(QMainWindow& window, const TWindowActions& actions);
 
 // `settingsChanged`: a tool bar was switched on or off through the Window menu.
+// `showStatistics`: the Tools menu's "统计..." item.
 void BuildMenus(QMainWindow& window, const TWindowActions& actions, const TToolBars& bars,
-                TFileCommands& files, const std::function<void()>& settingsChanged);
+                TFileCommands& files, const std::function<void()>& settingsChanged,
+                const std::function<void()>& showStatistics);
 
 }  // namespace tessane

@@ -19,6 +19,7 @@
 #include "ui/qt_timer.h"
 #include "ui/scene_commands.h"
 #include "ui/snap_box.h"
+#include "ui/statistics_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/view_commands.h"
 #include "ui/view_input.h"
@@ -78,7 +79,13 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   toolbars_[kPresetViewsBar]->addWidget(viewRecords_);
   hideBox_ = new THideCombo(*root_, toolbars_[kHideBar]);
   toolbars_[kHideBar]->addWidget(hideBox_);
-  BuildMenus(*this, *actions_, toolbars_, *files_, [this] { settingsChanged_ = true; });
+  BuildMenus(
+      *this, *actions_, toolbars_, *files_, [this] { settingsChanged_ = true; },
+      [this] {
+        auto* statistics = new TStatisticsDialog(this, *root_);
+        statistics->setAttribute(Qt::WA_DeleteOnClose);
+        statistics->show();
+      });
 
   // Who answers which host codes.
   actions_->AnswerHostCodes(router_);
