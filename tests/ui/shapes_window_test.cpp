@@ -75,6 +75,50 @@ class ShapesWindowTest : public ::testing::Test {
     return QString::fromUtf8(cli.readAllStandardOutput());
   }
 
+  // "R": a rectangle from (-1,-1) to (0.5,0.5); "C": a circle about its upper right corner.
+  void DrawRectangleAndCircle() {
+    TRootGL& root = window_->Root();
+    ASSERT_TRUE(window_->Action("ADrawRect")->isEnabled());
+    TypeOverView(view_, QStringLiteral("R "));
+    ASSERT_EQ(window_->Work().ToolId(), kToolRect);
+    ClickAt(At(-1, -1));
+    ClickAt(At(0.5f, 0.5f));
+    ASSERT_EQ(root.Lines().Count(), 1u);
+    EXPECT_EQ(root.Lines().Items(0)->Kind, okRect);
+
+    TypeOverView(view_, QStringLiteral("C "));
+    ASSERT_EQ(window_->Work().ToolId(), kToolCircle);
+    ClickAt(At(0.5f, 0.5f));
+    ClickAt(At(1.2f, 0.5f));
+    ASSERT_EQ(root.Lines().Count(), 2u);
+    EXPECT_EQ(root.Lines().Items(1)->Kind, okCircle);
+  }
+  // "BO" with `method` (1 union, 2 difference, 3 intersection) chosen on the property bar, then a
+  // click on the rectangle (A) and one on the circle (B).
+  TBoolTool* CombineRectangleWithCircle(int method) {
+    TRootGL& root = window_->Root();
+    TypeOverView(view_, QStringLiteral("BO "));
+    EXPECT_EQ(window_->Work().ToolId(), kToolBoolean);
+    auto* tool = dynamic_cast<TBoolTool*>(root.Tool());
+    if (tool == nullptr) return nullptr;
+    tool->SetOption(1, TOptionItem(TOptionKind::List, "方法", TListIndex{method}));  // "方法"
+    if (tool->TargetA() != nullptr) {
+      // The shapes drawn last were selected: one of them is A already. Esc lets it go.
+      QTest::keyClick(view_, Qt::Key_Escape);
+      Settle();
+    }
+    EXPECT_EQ(tool->TargetA(), nullptr);
+    Settle(300);         // a settled full paint builds the pick buffer
+    ClickAt(At(-1, 0));  // the rectangle's left side
+    EXPECT_NE(tool->TargetA(), nullptr);
+    if (tool->TargetA() != nullptr) {
+      EXPECT_EQ(tool->TargetA()->Kind, okRect);
+    }
+    ClickAt(At(1.2f, 0.5f));  // the circle's right-most node
+    Settle();
+    return tool;
+  }
+
   QTemporaryDir dir_;
   QString project_;
   std::unique_ptr<TForm1> window_;
@@ -83,37 +127,9 @@ class ShapesWindowTest : public ::testing::Test {
 
 TEST_F(ShapesWindowTest, RectangleAndCircleUnitedUndoneRedoneAndSaved) {
   TRootGL& root = window_->Root();
-  ASSERT_TRUE(window_->Action("ADrawRect")->isEnabled());
-  TypeOverView(view_, QStringLiteral("R "));
-  ASSERT_EQ(window_->Work().ToolId(), kToolRect);
-  ClickAt(At(-1, -1));
-  ClickAt(At(0.5f, 0.5f));
-  ASSERT_EQ(root.Lines().Count(), 1u);
-  EXPECT_EQ(root.Lines().Items(0)->Kind, okRect);
-
-  TypeOverView(view_, QStringLiteral("C "));
-  ASSERT_EQ(window_->Work().ToolId(), kToolCircle);
-  ClickAt(At(0.5f, 0.5f));
-  ClickAt(At(1.2f, 0.5f));
-  ASSERT_EQ(root.Lines().Count(), 2u);
-  EXPECT_EQ(root.Lines().Items(1)->Kind, okCircle);
-
-  TypeOverView(view_, QStringLiteral("BO "));
-  ASSERT_EQ(window_->Work().ToolId(), kToolBoolean);
-  auto* tool = dynamic_cast<TBoolTool*>(root.Tool());
+  DrawRectangleAndCircle();
+  TBoolTool* tool = CombineRectangleWithCircle(1);
   ASSERT_NE(tool, nullptr);
-  if (tool->TargetA() != nullptr) {
-    // The shapes drawn last were selected: one of them is A already. Esc lets it go.
-    QTest::keyClick(view_, Qt::Key_Escape);
-    Settle();
-  }
-  ASSERT_EQ(tool->TargetA(), nullptr);
-  Settle(300);         // a settled full paint builds the pick buffer
-  ClickAt(At(-1, 0));  // the rectangle's left side
-  ASSERT_NE(tool->TargetA(), nullptr);
-  EXPECT_EQ(tool->TargetA()->Kind, okRect);
-  ClickAt(At(1.2f, 0.5f));  // the circle's right-most node
-  Settle();
   ASSERT_EQ(root.Lines().Count(), 1u);
   const TLineGL& united = *root.Lines().Items(0);
   EXPECT_EQ(united.Kind, okClosedLine);
@@ -138,6 +154,52 @@ TEST_F(ShapesWindowTest, RectangleAndCircleUnitedUndoneRedoneAndSaved) {
                              "\"circles\":0")
                              .arg(unitedNodes);
   EXPECT_TRUE(info.contains(counts)) << info.toStdString() << "\n" << counts.toStdString();
+}
+
+}  // namespace
+}  // namespace tessane
+
+namespace tessane {
+namespace {
+
+// Difference and intersection as a user chooses them on the property bar: the rectangle less the
+// quarter disc, and the quarter disc alone; each undone and redone.
+TEST_F(ShapesWindowTest, DifferenceAndIntersectionUndoneAndRedone) {
+  TRootGL& root = window_->Root();
+  DrawRectangleAndCircle();
+  const std::size_t nodesBefore = root.Nodes().Count();
+  std::size_t differenceNodes = 0;
+  for (int method : {2, 3}) {
+    SCOPED_TRACE(method);
+    TBoolTool* tool = CombineRectangleWithCircle(method);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(root.Lines().Count(), 1u);
+    const TLineGL& result = *root.Lines().Items(0);
+    EXPECT_EQ(result.Kind, okClosedLine);
+    const std::size_t resultNodes = root.Nodes().Count();
+    // Both outlines run through the two crossings and along the same arc; the difference keeps
+    // three corners of the rectangle, the intersection one.
+    if (method == 2)
+      differenceNodes = result.NodeSlots();
+    else
+      EXPECT_EQ(result.NodeSlots() + 2, differenceNodes);
+
+    window_->Action("AUndo")->trigger();
+    Settle();
+    ASSERT_EQ(root.Lines().Count(), 2u);
+    EXPECT_EQ(root.Nodes().Count(), nodesBefore);
+    window_->Action("ARedo")->trigger();
+    Settle();
+    ASSERT_EQ(root.Lines().Count(), 1u);
+    EXPECT_EQ(root.Nodes().Count(), resultNodes);
+    window_->Action("AUndo")->trigger();
+    Settle();
+    ASSERT_EQ(root.Lines().Count(), 2u);
+    QTest::keyClick(view_, Qt::Key_Escape);
+    Settle();
+  }
+  if (auto* tool = dynamic_cast<TBoolTool*>(root.Tool()))  // the method is a setting: back to union
+    tool->SetOption(1, TOptionItem(TOptionKind::List, "方法", TListIndex{1}));
 }
 
 }  // namespace
