@@ -1,16 +1,21 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -105,20 +110,113 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
   return bytes;
 }
 
+namespace {
+
+// Our temporary files are named ".<target name>.tessane-save-<pid>.<six letters>.tmp".
+constexpr std::string_view kTempMarker = ".tessane-save-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempRandomLength = 6;
+
+// Follows symbolic links from `path` to the name they finally lead to, which need not exist yet.
+// False with a message when the links run in a loop or cannot be read.
+bool FollowLinks(const fs::path& path, fs::path& target, std::string& error) {
+  fs::path current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(current, ec);
+    if (status.type() != fs::file_type::symlink) {
+      target = current;
+      return true;
+    }
+    fs::path next = fs::read_symlink(current, ec);
+    if (ec) {
+      error = "无法读取链接 " + current.string() + ": " + ec.message();
+      return false;
+    }
+    if (next.is_relative()) next = current.parent_path() / next;
+    current = next;
+  }
+  error = "链接层数过多，无法找到要保存的文件: " + path.string();
+  return false;
+}
+
+// Whether a process with this id still runs (one owned by someone else counts as running).
+bool ProcessAlive(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The process id in one of our temporary names for the target named `name`; none when `entry`
+// is not such a name.
+std::optional<long> TempOwner(std::string_view entry, std::string_view name) {
+  std::string prefix = ".";
+  prefix += name;
+  prefix += kTempMarker;
+  if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix) return {};
+  std::string_view rest = entry.substr(prefix.size());
+  if (rest.size() < kTempSuffix.size() ||
+      rest.substr(rest.size() - kTempSuffix.size()) != kTempSuffix)
+    return {};
+  rest.remove_suffix(kTempSuffix.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || rest.size() - dot - 1 != kTempRandomLength) return {};
+  for (const char c : rest.substr(dot + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+  }
+  long pid = 0;
+  const auto parsed = std::from_chars(rest.data(), rest.data() + dot, pid);
+  if (dot == 0 || parsed.ec != std::errc{} || parsed.ptr != rest.data() + dot) return {};
+  return pid;
+}
+
+// Removes temporary files that earlier saves of `name` in `folder` left behind when they were
+// killed: only regular files of our own naming whose process is gone.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const fs::directory_entry& entry : it) {
+    const std::string entryName = entry.path().filename().string();
+    const std::optional<long> pid = TempOwner(entryName, name);
+    if (!pid || ProcessAlive(*pid)) continue;
+    std::error_code kind;
+    if (!entry.is_symlink(kind) && entry.is_regular_file(kind)) ::unlink(entry.path().c_str());
+  }
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error != nullptr) *error = what;
     return false;
   };
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
+  // A link is kept: the file it leads to is the one replaced.
+  fs::path target;
+  std::string linkError;
+  if (!FollowLinks(fs::path(path), target, linkError)) return fail(linkError);
+  const std::string targetPath = target.string();
+  // Only a regular file is ever replaced; a device, pipe, folder or socket is left alone.
+  struct stat old {};
+  const bool exists = ::stat(targetPath.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT)
+    return fail("无法访问 " + targetPath + ": " + std::strerror(errno));
+  if (exists && !S_ISREG(old.st_mode))
+    return fail("目标不是普通文件(设备、管道、文件夹或套接字)，不能保存到此处: " + path);
+  fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string temp = (folder / name).string();
-  const int fd = ::mkstemp(temp.data());
+  const std::string name = target.filename().string();
+  RemoveStaleTemporaries(folder, name);
+  std::string tempName = ".";
+  tempName += name;
+  tempName += kTempMarker;
+  tempName += std::to_string(::getpid());
+  tempName += ".";
+  tempName += std::string(kTempRandomLength, 'X');
+  tempName += kTempSuffix;
+  std::string temp = (folder / tempName).string();
+  const int fd = ::mkstemps(temp.data(), static_cast<int>(kTempSuffix.size()));
   if (fd < 0)
     return fail("cannot create a temporary file in " + folder.string() + ": " +
                 std::strerror(errno));
@@ -139,9 +237,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   }
   if (::fsync(fd) != 0) return discard("cannot flush " + temp);
   // The file keeps the permissions of the one it replaces; a new file gets the usual ones
-  // (mkstemp makes it private).
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
+  // (mkstemps makes it private).
+  if (exists) {
     ::fchmod(fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
@@ -152,8 +249,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     ::unlink(temp.c_str());
     return fail("cannot close " + temp);
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+  if (std::rename(temp.c_str(), targetPath.c_str()) != 0) {
+    const std::string reason =
+        std::string("cannot replace ") + targetPath + ": " + std::strerror(errno);
     ::unlink(temp.c_str());
     return fail(reason);
   }

@@ -27,9 +27,12 @@ std::string ShortPath(const std::string& path);
 // Reads a whole file. None when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
 
-// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and renames it
-// over `path`. On failure the temporary file is removed, the old file is untouched, and `error`
-// (when given) says why.
+// Writes `bytes` to a temporary file ".<name>.tessane-save-<pid>.<random>.tmp" in the target's
+// folder, flushes it to disk and renames it over `path`. A symbolic link is followed and the file
+// it leads to replaced, the link kept. A target that exists but is no regular file (a device,
+// pipe, folder or socket) is refused with a message in Chinese. Temporary files of that naming
+// for the same target left by processes that no longer run are removed first. On failure the
+// temporary file is removed, the old file is untouched, and `error` (when given) says why.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
 
