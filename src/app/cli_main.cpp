@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "                           only when the whole file was written)\n"
     "  render IN.lit OUT.(bmp|png) [--size WxH]\n"
     "                           draw the project with its own camera off-screen, as the\n"
-    "                           editor's view shows it (default size 800x600)\n"
+    "                           editor's view shows it (default size 800x600,\n"
+    "                           each side 1 to 16384)\n"
     "\n"
     "Options:\n"
     "  --help       show this help and exit\n"
@@ -233,14 +234,29 @@ int Convert(const char* in, const char* out) {
   return 0;
 }
 
-// "WxH" with both sides positive.
-bool ParseSize(std::string_view text, int& width, int& height) {
+// The largest picture side the off-screen renderer draws.
+constexpr int kMaxPictureSide = 16384;
+
+enum class TSizeParse { Ok, Malformed, OutOfRange };
+
+// "WxH": two whole numbers; a number too large to hold counts as out of range, as does a side
+// below 1 or above kMaxPictureSide.
+TSizeParse ParseSize(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find_first_of("xX");
-  if (x == std::string_view::npos) return false;
-  const auto w = std::from_chars(text.data(), text.data() + x, width);
-  const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
-  return w.ec == std::errc{} && w.ptr == text.data() + x && h.ec == std::errc{} &&
-         h.ptr == text.data() + text.size() && width > 0 && height > 0;
+  if (x == std::string_view::npos) return TSizeParse::Malformed;
+  long long w = 0, h = 0;
+  const auto pw = std::from_chars(text.data(), text.data() + x, w);
+  const auto ph = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+  const bool wOk = pw.ec == std::errc{} || pw.ec == std::errc::result_out_of_range;
+  const bool hOk = ph.ec == std::errc{} || ph.ec == std::errc::result_out_of_range;
+  if (!wOk || !hOk || pw.ptr != text.data() + x || ph.ptr != text.data() + text.size())
+    return TSizeParse::Malformed;
+  if (pw.ec != std::errc{} || ph.ec != std::errc{} || w < 1 || h < 1 || w > kMaxPictureSide ||
+      h > kMaxPictureSide)
+    return TSizeParse::OutOfRange;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return TSizeParse::Ok;
 }
 
 int Render(int argc, char** argv) {
@@ -250,8 +266,17 @@ int Render(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--size") {
-      if (i + 1 >= argc || !ParseSize(argv[i + 1], width, height)) {
+      const TSizeParse size =
+          i + 1 < argc ? ParseSize(argv[i + 1], width, height) : TSizeParse::Malformed;
+      if (size == TSizeParse::Malformed) {
         std::fputs("tessane-cli: --size 需要 宽x高 (--size takes WxH, e.g. 800x600)\n", stderr);
+        return 2;
+      }
+      if (size == TSizeParse::OutOfRange) {
+        std::fprintf(stderr,
+                     "tessane-cli: --size 超出范围: 宽和高须在 1 到 %d 像素之间 "
+                     "(the picture size must be 1 to %d pixels a side)\n",
+                     kMaxPictureSide, kMaxPictureSide);
         return 2;
       }
       ++i;

@@ -1,5 +1,6 @@
 // tessane-cli info and convert on project files made by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,56 @@ TEST_F(CliTest, ConvertLoadsAndSaves) {
   EXPECT_FALSE(std::filesystem::exists(out2 + "x"));
   EXPECT_NE(Cli("convert '" + in + "' '" + (folder / "no" / "x.lit").string() + "'", folder).status,
             0);
+}
+
+// A size out of range gets one message and one exit code whatever the input file is, and no
+// picture is drawn or written; a size that is not WxH is told apart.
+TEST_F(CliTest, RenderSizeOutOfRangeIsOneArgumentError) {
+  const std::string in = Write("in.lit", littest::SmallProject());
+  const std::string out = (folder / "out.png").string();
+  const std::string missing = (folder / "none.lit").string();
+  for (const char* size :
+       {"99999x99999", "0x0", "0x600", "800x0", "16385x1", "-5x5", "99999999999999999999x5"}) {
+    for (const std::string& input : {in, missing}) {
+      SCOPED_TRACE(std::string(size) + " " + input);
+      const CliRun run = Cli("render '" + input + "' '" + out + "' --size " + size, folder);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find("1 到 16384"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find(".lit"), std::string::npos) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+  for (const char* size : {"800", "800x", "x600", "8O0x600", "800x600x"}) {
+    SCOPED_TRACE(size);
+    const CliRun run = Cli("render '" + in + "' '" + out + "' --size " + size, folder);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("WxH"), std::string::npos) << run.err;
+  }
+}
+
+// Converting onto a pipe or a folder is refused with the reason and leaves it as it was; onto a
+// link, the file it leads to is replaced and the link kept.
+TEST_F(CliTest, ConvertRefusesTargetsThatAreNoRegularFile) {
+  const std::string in = Write("in.lit", littest::SmallProject());
+  const auto fifo = folder / "pipe.lit";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto dir = folder / "dir.lit";
+  std::filesystem::create_directory(dir);
+  for (const auto& target : {fifo, dir}) {
+    SCOPED_TRACE(target.string());
+    const CliRun run = Cli("convert '" + in + "' '" + target.string() + "'", folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("不是普通文件"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+  Write("real.lit", {'o', 'l', 'd'});
+  std::filesystem::create_symlink("real.lit", folder / "link.lit");
+  const CliRun run = Cli("convert '" + in + "' '" + (folder / "link.lit").string() + "'", folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.lit"));
+  EXPECT_EQ(Cli("info '" + (folder / "real.lit").string() + "'", folder).out, kSmallProjectJson);
 }
 
 // A project with a region: info counts it, convert carries it over.
