@@ -13,6 +13,9 @@
 #include <cstring>
 
 #include "ui/main_window.h"
+#ifdef TESSANE_LEAK_CHECKS
+#include "app/editor_leak_checks.h"
+#endif
 #include "ui/viewer_widget.h"
 
 namespace {
@@ -161,5 +164,8 @@ int main(int argc, char** argv) {
     });
   }
   const int result = app.exec();
+#ifdef TESSANE_LEAK_CHECKS
+  tessane::KeepLoadedLibrariesUntilExit();
+#endif
   return status != 0 ? status : result;
 }
