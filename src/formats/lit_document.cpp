@@ -85,8 +85,8 @@ std::unique_ptr<TLineGL> MakeLine(const TLitLine& record, const std::vector<TVer
   line->SetColour(record.Colour);
   line->SetWidth(record.Width);
   line->SetStyleScale(record.StyleScale);
-  line->SetStylePattern(record.StylePattern);
   sticky = before;
+  line->LoadStylePattern(record.StylePattern);
   line->ReserveNodes(record.Nodes.size());
   for (const std::uint32_t id : record.Nodes) line->AddNode(nodes[id]);
   TakeHead(*line, record.Head);

@@ -407,5 +407,29 @@ TEST(LitPreview, ScalesTheFrameTo120PixelsWide) {
   EXPECT_TRUE(MakeLitPreview(w, h + 1, rgb).empty());
 }
 
+// A dash pattern of 0 has no bit set; it is drawn solid but kept as the file holds it, and
+// loading it leaves the sticky defaults of new lines alone.
+TEST_F(LitDocumentTest, DashPatternZeroIsKept) {
+  File f;
+  f.Record(2, littest::NodeBody("a", 0, 0, 0)).Record(2, littest::NodeBody("b", 1, 0, 0));
+  Body line;
+  line.Head(3, "z").LineFields(1, 1, 0, 0, 0, 0).Ids({0, 1});
+  f.Record(3, line).Record(6, littest::SettingsBody(24, 640, 480)).End();
+  AppOptions().LineStyle.StylePattern = 0x0F0F;
+  const TLineStyle sticky = AppOptions().LineStyle;
+
+  TLitStandaloneDocument d;
+  const TLitLoadReport report = TLitReader(d.Refs()).LoadBytes(f.bytes);
+  ASSERT_EQ(report.Status, TLitLoadStatus::Loaded) << report.Problem;
+  ASSERT_EQ(d.Lines.Count(), 1u);
+  EXPECT_EQ(d.Lines.Items(0)->StylePattern(), 0);
+  EXPECT_EQ(AppOptions().LineStyle, sticky);
+
+  const TLitReadResult saved = ReadLitContent(TLitWriter(d.Refs()).SaveBytes(3));
+  ASSERT_EQ(saved.Status, TLitStatus::Complete);
+  ASSERT_EQ(saved.Content.Lines.size(), 1u);
+  EXPECT_EQ(saved.Content.Lines[0].StylePattern, 0);
+}
+
 }  // namespace
 }  // namespace tessane
