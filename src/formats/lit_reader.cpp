@@ -27,8 +27,9 @@ bool Finite(const TV3f& v) {
 class NameDecoder {
  public:
   // `bytes`: the length byte and the 7 text bytes of a head (unmasked).
+  // A name cut in the middle of a double-byte character loses that half character.
   std::string Decode(const std::uint8_t* bytes) {
-    const std::size_t length = bytes[0];
+    const std::size_t length = WholeCharacters(bytes + 1, bytes[0]);
     std::string_view gbk(reinterpret_cast<const char*>(bytes + 1), length);
     if (IsAscii(gbk)) return std::string(gbk);
     std::uint64_t key = length;
@@ -36,6 +37,23 @@ class NameDecoder {
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(key, GbkToUtf8Replacing(gbk)).first;
     return it->second;
+  }
+
+  // The number of leading bytes that hold whole GBK characters: a lead byte (0x81..0xFE) in
+  // the last place has lost its second byte.
+  static std::size_t WholeCharacters(const std::uint8_t* gbk, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length) {
+      const bool lead = gbk[i] >= 0x81 && gbk[i] <= 0xFE;
+      if (!lead) {
+        ++i;
+      } else if (i + 1 < length) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    return i;
   }
 
  private:

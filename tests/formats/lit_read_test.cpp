@@ -77,6 +77,33 @@ TEST(LitRead, HandMadeProjectReadsEveryRecord) {
   EXPECT_EQ(FindLitTrailerSection(bytes, 1)->Bytes, Bytes(kGbkNote.begin(), kGbkNote.end()));
 }
 
+// Names are 7 GBK bytes at most; one cut in the middle of its last character loses that half
+// character instead of gaining a "?", and is written back without it.
+TEST(LitRead, NameCutInsideACharacterDropsTheHalf) {
+  struct Case {
+    std::string gbk;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"\xBD\xDA\xB5\xE3\xCF\xDF\xB8", "节点线"},  // 节点线 and the first half of 俯
+      {"ab\xBD\xDA\xB5\xE3\xCF", "ab节点"},
+      {"a\xBD\xDA\xB5\xE3\xCF\xDF", "a节点线"},  // whole characters are kept
+      {"\xB8", ""},
+      {"abcdefg", "abcdefg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File f;
+    f.Record(2, NodeBody(c.gbk, 0, 0, 0)).Record(6, SettingsBody(24, 640, 480)).End();
+    const TLitReadResult read = ReadLitContent(f.bytes);
+    ASSERT_EQ(read.Status, TLitStatus::Complete) << read.Problem;
+    EXPECT_EQ(read.Content.Nodes[0].Head.Name, c.name);
+    const TLitReadResult again = ReadLitContent(WriteLitContent(read.Content));
+    ASSERT_EQ(again.Status, TLitStatus::Complete) << again.Problem;
+    EXPECT_EQ(again.Content.Nodes[0].Head.Name, c.name);
+  }
+}
+
 TEST(LitRead, HeaderChecks) {
   const Bytes good = SmallProject();
   struct Case {
