@@ -555,9 +555,14 @@ class Reader {
     }
   }
 
-  // Sections after the end record: a tag, a 32-bit length, that many bytes; kept as far as they
-  // fit.
+  // Sections from the trailer offset on: a tag, a 32-bit length, that many bytes; kept as far as
+  // they fit. An offset that points back into the records (or the header) or beyond the file
+  // leaves the file without a trailer.
   void ReadTrailer() {
+    const std::uint32_t at = GetU32(bytes_.data() + kLitTrailerAt);
+    if (at < pos_ || at >= bytes_.size()) return;
+    result_.TrailerFound = true;
+    pos_ = at;
     while (Remaining() >= 5) {
       TLitTrailerSection section;
       section.Tag = bytes_[pos_];

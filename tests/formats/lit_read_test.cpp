@@ -405,6 +405,37 @@ TEST(LitRead, LaterKindsAreReadAndCounted) {
   EXPECT_EQ(WriteLitContent(c), f.bytes);
 }
 
+// The note lives in the trailer that the header's offset at byte 27 points to; an offset back
+// into the records or beyond the file means no trailer, for every reader of the note.
+TEST(LitRead, TrailerOffsetDecidesWhetherThereIsANote) {
+  const Bytes project = SmallProject();
+  const std::uint32_t trailerAt = littest::U32At(project, 27);
+  struct Case {
+    const char* what;
+    std::uint32_t at;
+    bool note;
+  };
+  const std::vector<Case> cases = {
+      {"right after the end record", trailerAt, true},
+      {"zero (an interrupted save)", 0, false},
+      {"into the header", 10, false},
+      {"into the records", 40, false},
+      {"onto the end record", trailerAt - 1, false},
+      {"at the end of the file", static_cast<std::uint32_t>(project.size()), false},
+      {"beyond the file", 0x00FFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b = project;
+    littest::SetU32At(b, 27, c.at);
+    const TLitReadResult read = ReadLitContent(b);
+    ASSERT_EQ(read.Status, TLitStatus::Complete) << read.Problem;
+    EXPECT_EQ(read.TrailerFound, c.note);
+    EXPECT_EQ(read.Content.Note(), c.note ? "备注" : "");
+    EXPECT_EQ(FindLitTrailerSection(b, 1).has_value(), c.note);
+  }
+}
+
 TEST(LitRead, TrailerAndPreviewLookups) {
   Bytes project = SmallProject();
   // No preview: the byte at offset 32 is the empty record.
