@@ -209,7 +209,7 @@ std::size_t WalkDocument(const TLitDocument& doc,
                                                (doc.Meshes->Shown() ? kLitMeshesShown : 0) |
                                                (doc.Solids->Shown() ? kLitCompositesShown : 0));
   if (doc.Preview != nullptr) frame.Preview = *doc.Preview;
-  frame.Camera = doc.Camera->ViewState();
+  frame.Camera = doc.Camera->RecordState();
   frame.Settings = *doc.Options;
   // Only the textures that written regions use, numbered in table order.
   const std::vector<TLitTexture>& table = TexturesOf(doc);

@@ -23,6 +23,26 @@ bool Finite(const TV3f& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// A view record that shows nothing: a number that is not finite, a zero vector, no line of
+// sight, or a scale or depth range that is not positive. Only such a record is repaired as it is
+// read; any other is kept as stored and repaired by the camera when it is used.
+bool ViewUnusable(const TViewState& s) {
+  const TV3f zero{};
+  const bool finite = Finite(s.Eye) && Finite(s.Centre) && Finite(s.Up) && Finite(s.Right) &&
+                      Finite(s.Dir) && std::isfinite(s.LensLength) && std::isfinite(s.DepthRange) &&
+                      std::isfinite(s.NearDist) && std::isfinite(s.ViewFactor) &&
+                      std::isfinite(s.Scale);
+  return !finite || s.Up == zero || s.Right == zero || s.Dir == zero || s.Eye == s.Centre ||
+         !(s.Scale > 0.0f) || !(s.DepthRange > 0.0f);
+}
+
+// The view of a camera or view record as it will be kept: as stored unless unusable.
+TViewState KeptView(std::span<const std::uint8_t, kViewBlockSize> bytes) {
+  TViewState view = DecodeViewBlock(bytes);
+  if (ViewUnusable(view)) RepairViewState(view);
+  return view;
+}
+
 // Object names repeat a great deal (a kind word and a number), so their conversions are cached.
 class NameDecoder {
  public:
@@ -247,9 +267,7 @@ class Reader {
       case TLitTag::Camera: {
         std::array<std::uint8_t, kViewBlockSize> b;
         Body(b.data(), b.size(), "camera record");
-        TViewState view = DecodeViewBlock(b);
-        RepairViewState(view);
-        content_.Camera = view;
+        content_.Camera = KeptView(b);
         return;
       }
       case TLitTag::Node:
@@ -278,8 +296,7 @@ class Reader {
         record.Name = GbkToUtf8Replacing(String("view record name"));
         std::array<std::uint8_t, kViewBlockSize> b;
         Body(b.data(), b.size(), "view record");
-        record.View = DecodeViewBlock(b);
-        RepairViewState(record.View);
+        record.View = KeptView(b);
         content_.ViewRecords.push_back(std::move(record));
         return;
       }
