@@ -200,6 +200,11 @@ int Info(const char* path) {
   }
   if (read.Status == TLitStatus::Damaged)
     std::fprintf(stderr, "tessane-cli: '%s': %s\n", path, std::string(kLitDamagedMessage).c_str());
+  if (!read.TrailerFound)
+    std::fprintf(stderr,
+                 "tessane-cli: '%s': 没有备注 (no note: the trailer offset at header byte 27 "
+                 "points outside the file or into the records)\n",
+                 path);
   const std::string json = InfoJson(read);
   std::fputs(json.c_str(), stdout);
   return 0;

@@ -85,8 +85,8 @@ std::unique_ptr<TLineGL> MakeLine(const TLitLine& record, const std::vector<TVer
   line->SetColour(record.Colour);
   line->SetWidth(record.Width);
   line->SetStyleScale(record.StyleScale);
-  line->SetStylePattern(record.StylePattern);
   sticky = before;
+  line->LoadStylePattern(record.StylePattern);
   line->ReserveNodes(record.Nodes.size());
   for (const std::uint32_t id : record.Nodes) line->AddNode(nodes[id]);
   TakeHead(*line, record.Head);
@@ -209,7 +209,7 @@ std::size_t WalkDocument(const TLitDocument& doc,
                                                (doc.Meshes->Shown() ? kLitMeshesShown : 0) |
                                                (doc.Solids->Shown() ? kLitCompositesShown : 0));
   if (doc.Preview != nullptr) frame.Preview = *doc.Preview;
-  frame.Camera = doc.Camera->ViewState();
+  frame.Camera = doc.Camera->RecordState();
   frame.Settings = *doc.Options;
   // Only the textures that written regions use, numbered in table order.
   const std::vector<TLitTexture>& table = TexturesOf(doc);

@@ -21,24 +21,12 @@ std::size_t TLitReadResult::UnboundRecords() const {
 
 std::optional<TLitTrailerSection> FindLitTrailerSection(std::span<const std::uint8_t> bytes,
                                                         std::size_t index) {
-  if (bytes.size() < kLitTrailerAt + 4) return std::nullopt;
-  const std::uint32_t offset = GetU32(bytes.data() + kLitTrailerAt);
-  if (offset < kLitRecordsAt || offset >= bytes.size()) return std::nullopt;
-  std::size_t pos = offset;
-  for (std::size_t i = 0; i < index; ++i) {
-    if (bytes.size() - pos < 5) return std::nullopt;
-    const std::uint32_t length = GetU32(bytes.data() + pos + 1);
-    if (length > bytes.size() - pos - 5) return std::nullopt;
-    pos += 5 + std::size_t{length};
-  }
-  if (bytes.size() - pos < 6) return std::nullopt;
-  TLitTrailerSection section;
-  section.Tag = bytes[pos];
-  const std::uint32_t length = GetU32(bytes.data() + pos + 1);
-  if (length == 0 || length > bytes.size() - pos - 5) return std::nullopt;
-  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(pos + 5);
-  section.Bytes.assign(from, from + length);
-  return section;
+  // Only reading the records finds where they end, so a trailer offset into them is told apart.
+  const TLitReadResult read = ReadLitContent(bytes);
+  if (read.Status == TLitStatus::Invalid || !read.TrailerFound) return std::nullopt;
+  const std::vector<TLitTrailerSection>& trailer = read.Content.Trailer;
+  if (index >= trailer.size() || trailer[index].Bytes.empty()) return std::nullopt;
+  return trailer[index];
 }
 
 std::optional<std::vector<std::uint8_t>> FindLitPreview(std::span<const std::uint8_t> bytes) {

@@ -213,6 +213,9 @@ struct TLitReadResult {
   bool HeaderAccepted = false;
   bool EndRecord = false;
   bool CompleteMark = false;  // offset 25 holds 2
+  // The trailer offset at 27 points past the end record and inside the file, so the trailer
+  // (and the note in it) was read from there. Otherwise the file has no trailer and no note.
+  bool TrailerFound = false;
   TLitContent Content;
   // For Invalid: what was wrong and where (English, for logs and the command line).
   std::string Problem;
@@ -287,9 +290,9 @@ class TLitStreamWriter {
 // when the content has no trailer of its own).
 std::vector<std::uint8_t> WriteLitContent(const TLitContent& content);
 
-// The trailer section after skipping `index` sections, as the note reader finds it: the trailer
-// offset at 27 must lie inside the file (and after the records' start); at least 6 bytes must
-// remain; the length must be positive and fit.
+// The trailer section after skipping `index` sections, as the note reader finds it: the file
+// must be readable, the trailer offset at 27 must lie after the end record and inside the file
+// (see TLitReadResult::TrailerFound); the section's length must be positive and fit.
 std::optional<TLitTrailerSection> FindLitTrailerSection(std::span<const std::uint8_t> bytes,
                                                         std::size_t index);
 

@@ -23,12 +23,33 @@ bool Finite(const TV3f& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// A view record that shows nothing: a number that is not finite, a zero vector, no line of
+// sight, or a scale or depth range that is not positive. Only such a record is repaired as it is
+// read; any other is kept as stored and repaired by the camera when it is used.
+bool ViewUnusable(const TViewState& s) {
+  const TV3f zero{};
+  const bool finite = Finite(s.Eye) && Finite(s.Centre) && Finite(s.Up) && Finite(s.Right) &&
+                      Finite(s.Dir) && std::isfinite(s.LensLength) && std::isfinite(s.DepthRange) &&
+                      std::isfinite(s.NearDist) && std::isfinite(s.ViewFactor) &&
+                      std::isfinite(s.Scale);
+  return !finite || s.Up == zero || s.Right == zero || s.Dir == zero || s.Eye == s.Centre ||
+         !(s.Scale > 0.0f) || !(s.DepthRange > 0.0f);
+}
+
+// The view of a camera or view record as it will be kept: as stored unless unusable.
+TViewState KeptView(std::span<const std::uint8_t, kViewBlockSize> bytes) {
+  TViewState view = DecodeViewBlock(bytes);
+  if (ViewUnusable(view)) RepairViewState(view);
+  return view;
+}
+
 // Object names repeat a great deal (a kind word and a number), so their conversions are cached.
 class NameDecoder {
  public:
   // `bytes`: the length byte and the 7 text bytes of a head (unmasked).
+  // A name cut in the middle of a double-byte character loses that half character.
   std::string Decode(const std::uint8_t* bytes) {
-    const std::size_t length = bytes[0];
+    const std::size_t length = WholeCharacters(bytes + 1, bytes[0]);
     std::string_view gbk(reinterpret_cast<const char*>(bytes + 1), length);
     if (IsAscii(gbk)) return std::string(gbk);
     std::uint64_t key = length;
@@ -36,6 +57,23 @@ class NameDecoder {
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(key, GbkToUtf8Replacing(gbk)).first;
     return it->second;
+  }
+
+  // The number of leading bytes that hold whole GBK characters: a lead byte (0x81..0xFE) in
+  // the last place has lost its second byte.
+  static std::size_t WholeCharacters(const std::uint8_t* gbk, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length) {
+      const bool lead = gbk[i] >= 0x81 && gbk[i] <= 0xFE;
+      if (!lead) {
+        ++i;
+      } else if (i + 1 < length) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    return i;
   }
 
  private:
@@ -229,9 +267,7 @@ class Reader {
       case TLitTag::Camera: {
         std::array<std::uint8_t, kViewBlockSize> b;
         Body(b.data(), b.size(), "camera record");
-        TViewState view = DecodeViewBlock(b);
-        RepairViewState(view);
-        content_.Camera = view;
+        content_.Camera = KeptView(b);
         return;
       }
       case TLitTag::Node:
@@ -260,8 +296,7 @@ class Reader {
         record.Name = GbkToUtf8Replacing(String("view record name"));
         std::array<std::uint8_t, kViewBlockSize> b;
         Body(b.data(), b.size(), "view record");
-        record.View = DecodeViewBlock(b);
-        RepairViewState(record.View);
+        record.View = KeptView(b);
         content_.ViewRecords.push_back(std::move(record));
         return;
       }
@@ -537,9 +572,14 @@ class Reader {
     }
   }
 
-  // Sections after the end record: a tag, a 32-bit length, that many bytes; kept as far as they
-  // fit.
+  // Sections from the trailer offset on: a tag, a 32-bit length, that many bytes; kept as far as
+  // they fit. An offset that points back into the records (or the header) or beyond the file
+  // leaves the file without a trailer.
   void ReadTrailer() {
+    const std::uint32_t at = GetU32(bytes_.data() + kLitTrailerAt);
+    if (at < pos_ || at >= bytes_.size()) return;
+    result_.TrailerFound = true;
+    pos_ = at;
     while (Remaining() >= 5) {
       TLitTrailerSection section;
       section.Tag = bytes_[pos_];

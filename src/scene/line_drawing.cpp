@@ -22,7 +22,8 @@ void Strip(const TVertexList& nodes, bool closed) {
 }
 
 void ApplyStipple(std::int16_t pattern, std::uint8_t scale) {
-  if (pattern == -1) {
+  // Pattern 0 has no bit set and would draw nothing: it is drawn solid, like -1.
+  if (pattern == -1 || pattern == 0) {
     glDisable(GL_LINE_STIPPLE);
   } else {
     glEnable(GL_LINE_STIPPLE);

@@ -137,6 +137,7 @@ std::string LineStyleList() {
 }
 
 int LineStyleItem(std::int16_t pattern) {
+  if (pattern == 0) return 1;  // drawn solid; not a user pattern
   for (std::size_t i = 0; i < kPatterns.size(); ++i)
     if (static_cast<std::int16_t>(kPatterns[i].bits) == pattern) return static_cast<int>(i) + 1;
   TAppOptions& o = AppOptions();

@@ -57,8 +57,11 @@ class TLineGL : public TPickAbleObject {
   // defaults of the object's group.
   void SetColour(TColourRGB colour);
   void SetStylePattern(std::int16_t pattern);  // 0 is ignored
-  void SetStyleScale(int scale);               // clamped to 1..32
-  void SetWidth(int width);                    // clamped to 1..8
+  // Takes a stored pattern as it stands, 0 included (drawn solid), without the change protocol
+  // and without touching the sticky defaults: loading keeps what the file holds.
+  void LoadStylePattern(std::int16_t pattern) { stylePattern_ = pattern; }
+  void SetStyleScale(int scale);  // clamped to 1..32
+  void SetWidth(int width);       // clamped to 1..8
   // The group whose sticky defaults this object uses.
   virtual LineGroup StyleGroup() const;
 

@@ -15,6 +15,28 @@ namespace tessane {
 
 using namespace camera_detail;
 
+namespace {
+
+bool FiniteVector(const TV3f& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool AllFinite(const TViewState& s) {
+  return FiniteVector(s.Eye) && FiniteVector(s.Centre) && FiniteVector(s.Up) &&
+         FiniteVector(s.Right) && FiniteVector(s.Dir) && std::isfinite(s.LensLength) &&
+         std::isfinite(s.DepthRange) && std::isfinite(s.NearDist) && std::isfinite(s.ViewFactor) &&
+         std::isfinite(s.Scale);
+}
+
+bool SameView(const TViewState& a, const TViewState& b) {
+  return a.Eye == b.Eye && a.Centre == b.Centre && a.Up == b.Up && a.Right == b.Right &&
+         a.Dir == b.Dir && a.LensLength == b.LensLength && a.DepthRange == b.DepthRange &&
+         a.NearDist == b.NearDist && a.ViewFactor == b.ViewFactor && a.Scale == b.Scale &&
+         a.Parallel == b.Parallel;
+}
+
+}  // namespace
+
 TCameraGL::TCameraGL(std::unique_ptr<TTimer> nameTimer, TCameraListener* listener)
     : nameTimer_(std::move(nameTimer)), listener_(listener), depthReader_(&ReadDepthPixel) {
   if (!nameTimer_) nameTimer_ = MakeTimer();
@@ -195,12 +217,22 @@ void TCameraGL::SetViewBlock(std::span<const std::uint8_t, kViewBlockSize> block
 void TCameraGL::SetViewState(const TViewState& state, TProjectionReport report) {
   TViewState repaired = state;
   RepairViewState(repaired);
+  taken_.reset();
+  if (AllFinite(state)) taken_ = state;
   const bool projectionChanged = (repaired.Parallel != 0) != Parallel();
   view_ = repaired;
   if ((projectionChanged || report == TProjectionReport::Always) && listener_ != nullptr) {
     listener_->CameraProjectionReported(Parallel());
   }
   CameraChanged();
+}
+
+TViewState TCameraGL::RecordState() const {
+  if (!taken_) return view_;
+  TViewState repaired = *taken_;
+  RepairViewState(repaired);
+  repaired.NearDist = view_.NearDist;
+  return SameView(repaired, view_) ? *taken_ : view_;
 }
 
 void TCameraGL::CameraChanged() {

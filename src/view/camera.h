@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -108,6 +109,10 @@ class TCameraGL : public TOptionSource {
   double ViewWidth() const { return viewWidth_; }
   double ViewHeight() const { return viewHeight_; }
   const TViewState& ViewState() const { return view_; }
+  // The view record that stands for the current view in a project file: the record last taken by
+  // SetViewState, exactly as it was given, while the camera still shows the view repaired from
+  // it (the derived near distance aside); otherwise the current view.
+  TViewState RecordState() const;
   TCameraChange ChangeKind() const { return changeKind_; }
   void ClearChangeKind() { changeKind_ = TCameraChange::None; }
   bool SkipNextProperty() const { return skipNextProperty_; }
@@ -263,6 +268,7 @@ class TCameraGL : public TOptionSource {
   void StoreScaleUnclamped(double s);
 
   TViewState view_;
+  std::optional<TViewState> taken_;  // the record last taken, when all its numbers are finite
   double viewWidth_ = 0.0;
   double viewHeight_ = 0.0;
   double lastDpi_ = kDefaultDpi;

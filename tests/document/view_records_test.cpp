@@ -64,5 +64,27 @@ TEST_F(ViewRecords, ShiftOverwritesThenAppliesCtrlRemoves) {
   EXPECT_TRUE(root->ViewRecords().empty());
 }
 
+// A record kept as a file stored it (up not perpendicular to the direction, direction not from
+// eye to centre) is repaired in the camera when applied; the record itself stays as it was, and
+// the camera hands it back unchanged for saving while it shows that view.
+TEST_F(ViewRecords, ApplyingASlantedRecordRepairsOnlyTheCamera) {
+  TCameraGL& camera = root->Camera();
+  TViewState slanted;
+  slanted.Eye = {0, -10, 2};
+  slanted.Centre = {0, 0, 2};
+  slanted.Up = {0, 0.1f, 1};
+  slanted.Dir = {0, 0.8f, 0.6f};
+  root->ViewRecords() = {{"斜", slanted}};
+  const TViewBlock stored = EncodeViewBlock(slanted);
+  TViewRecordBox box(root->ViewRecords(), camera);
+  box.Choose(0, TViewRecordBox::TChoice::Apply);
+  EXPECT_EQ(camera.Dir(), (TV3f{0, 1, 0}));
+  EXPECT_EQ(camera.Up(), (TV3f{0, 0, 1}));
+  EXPECT_EQ(EncodeViewBlock(root->ViewRecords()[0].View), stored);
+  EXPECT_EQ(EncodeViewBlock(camera.RecordState()), stored);
+  camera.ViewTop();
+  EXPECT_EQ(EncodeViewBlock(camera.RecordState()), EncodeViewBlock(camera.ViewState()));
+}
+
 }  // namespace
 }  // namespace tessane

@@ -79,6 +79,23 @@ TEST_F(CliTest, InfoPrintsTheProjectFacts) {
   EXPECT_EQ(run.out, kSmallProjectJson);
 }
 
+// A trailer offset into the records or beyond the file: info finds no note, as the program's
+// own note reader does, and says so.
+TEST_F(CliTest, InfoFindsNoNoteWhereTheTrailerOffsetIsWrong) {
+  for (const std::uint32_t at : {40u, 0x00FFFFFFu}) {
+    SCOPED_TRACE(at);
+    littest::Bytes b = littest::SmallProject();
+    littest::SetU32At(b, 27, at);
+    const CliRun run = Cli("info '" + Write("wrong.lit", b) + "'", folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"complete\":true"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"note\":\"\"}"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("没有备注"), std::string::npos) << run.err;
+  }
+  const CliRun good = Cli("info '" + Write("good.lit", littest::SmallProject()) + "'", folder);
+  EXPECT_EQ(good.err.find("没有备注"), std::string::npos) << good.err;
+}
+
 TEST_F(CliTest, InfoOnDamagedAndUnreadableFiles) {
   littest::File f;
   f.Record(0).Record(2, littest::NodeBody("a", 0, 0, 0));

@@ -65,6 +65,16 @@ struct Body {
   }
 };
 
+// A 32-bit little-endian value in a file, read and overwritten (header offsets and the like).
+inline std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= std::uint32_t{bytes[at + i]} << (8 * i);
+  return v;
+}
+inline void SetU32At(Bytes& bytes, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 // A valid header: magic, the fixed bits, a serial other than 1478, offsets 25..30 as given.
 inline Bytes Header(bool complete = false, std::uint32_t trailerAt = 0) {
   Bytes h(31, 0x11);

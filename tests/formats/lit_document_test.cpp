@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "formats/lit_bytes.h"
 #include "formats/lit_document.h"
@@ -405,6 +406,142 @@ TEST(LitPreview, ScalesTheFrameTo120PixelsWide) {
   EXPECT_EQ(pixel(10, 0), (std::array<int, 3>{127, 127, 0}));
   EXPECT_TRUE(MakeLitPreview(0, 10, rgb).empty());
   EXPECT_TRUE(MakeLitPreview(w, h + 1, rgb).empty());
+}
+
+// A view record as a body: 81 bytes, optionally after a name.
+Body ViewBody(const TViewState& view, std::string_view gbkName = {}, bool named = false) {
+  Body b;
+  if (named) b.Str(gbkName);
+  const TViewBlock block = EncodeViewBlock(view);
+  b.b.insert(b.b.end(), block.begin(), block.end());
+  return b;
+}
+
+// Finite views whose vectors do not agree: an up that is not perpendicular to the direction, a
+// direction that is not the one from eye to centre, a right that is not direction x up.
+TViewState SlantedCamera() {
+  TViewState v;
+  v.Eye = {1, 2, 3};
+  v.Centre = {1, 2, 0};
+  v.Up = {0, 0.96f, 0.28f};
+  v.Right = {1, 0, 0.001f};
+  v.Dir = {0, 0.1f, -1};
+  v.Scale = 2;
+  v.Parallel = 0;
+  return v;
+}
+TViewState SlantedRecord() {
+  TViewState v;
+  v.Eye = {0, -10, 2};
+  v.Centre = {0, 0, 2};
+  v.Up = {0, 0.1f, 1};
+  v.Right = {1, 0, 0};
+  v.Dir = {0, 0.8f, 0.6f};
+  v.NearDist = 3.5f;
+  return v;
+}
+
+// A project made by hand: a slanted camera, two nodes, a line with dash pattern 0 whose 7-byte
+// name `lineName` may end in half a character, the default settings, a slanted view record and
+// one that shows nothing (zero scale, or a NaN), stored as `zeroScale` and `nan`.
+Bytes HandMadeProject(std::string_view lineName, const TViewState& zeroScale,
+                      const TViewState& nan) {
+  File f;
+  f.Record(0).Record(1, ViewBody(SlantedCamera()));
+  Body a;
+  a.Head(2, "a", 0, 0, 0, 0, 0, 0, /*refs*/ 1).V3(0, 0, 0);
+  Body b;
+  b.Head(2, "b", 0, 0, 0, 0, 0, 0, /*refs*/ 1).V3(1, 0, 0);
+  f.Record(2, a).Record(2, b);
+  Body line;
+  line.Head(3, lineName).LineFields(2, 3, 0, 9, 8, 7).Ids({0, 1});
+  f.Record(3, line);
+  Body settings;
+  const auto options = TAppOptions{}.Serialize();
+  settings.b.assign(options.begin(), options.end());
+  f.Record(6, settings);
+  f.Record(14, ViewBody(SlantedRecord(), "s", true));
+  f.Record(14, ViewBody(zeroScale, "z", true));
+  f.Record(14, ViewBody(nan, "n", true));
+  f.End(littest::kGbkNote);
+  return f.bytes;
+}
+
+// A project read and saved again gives back its records as they were: slanted views are kept as
+// stored (the camera shows them repaired), dash pattern 0 stays 0. What changes is what could not
+// be used: views that show nothing are stored repaired, and a name cut inside its last character
+// loses that half character.
+TEST_F(LitDocumentTest, RoundTripKeepsTheRecordsAsRead) {
+  const std::string whole = std::string(littest::kGbkLine) + std::string(littest::kGbkLine) +
+                            std::string(littest::kGbkLine);  // 线线线, 6 bytes
+  TViewState zeroScale = SlantedRecord();
+  zeroScale.Scale = 0;
+  TViewState nan = SlantedRecord();
+  nan.Up.y = std::numeric_limits<float>::quiet_NaN();
+  const Bytes original = HandMadeProject(whole + "\xB8", zeroScale, nan);
+
+  TLitStandaloneDocument d;
+  const TLitLoadReport report = TLitReader(d.Refs()).LoadBytes(original);
+  ASSERT_EQ(report.Status, TLitLoadStatus::Loaded) << report.Problem;
+  // The live camera is repaired: its up is perpendicular to its direction.
+  const TV3f up = d.Camera.Up();
+  const TV3f dir = d.Camera.Dir();
+  EXPECT_NEAR(up.x * dir.x + up.y * dir.y + up.z * dir.z, 0.0, 1e-5);
+  EXPECT_EQ(d.Camera.Dir(), (TV3f{0, 0, -1}));
+  EXPECT_EQ(d.Lines.Items(0)->NameText(), "线线线");
+
+  TViewState zeroRepaired = zeroScale;
+  RepairViewState(zeroRepaired);
+  TViewState nanRepaired = nan;
+  RepairViewState(nanRepaired);
+  const Bytes expected = HandMadeProject(whole, zeroRepaired, nanRepaired);
+  const Bytes saved = TLitWriter(d.Refs()).SaveBytes(5);
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(std::equal(saved.begin() + 25, saved.end(), expected.begin() + 25));
+
+  // Read again, the file holds the same records once more.
+  TLitStandaloneDocument e;
+  ASSERT_EQ(TLitReader(e.Refs()).LoadBytes(saved).Status, TLitLoadStatus::Loaded);
+  const Bytes again = TLitWriter(e.Refs()).SaveBytes(6);
+  EXPECT_TRUE(std::equal(again.begin() + 25, again.end(), expected.begin() + 25));
+}
+
+// Once the camera shows another view, that view is what the project stores.
+TEST_F(LitDocumentTest, AMovedCameraIsStoredAsItIsNow) {
+  const Bytes original = HandMadeProject("l", SlantedRecord(), SlantedRecord());
+  TLitStandaloneDocument d;
+  ASSERT_EQ(TLitReader(d.Refs()).LoadBytes(original).Status, TLitLoadStatus::Loaded);
+  EXPECT_EQ(ReadLitContent(TLitWriter(d.Refs()).SaveBytes(1)).Content.Camera->Up,
+            SlantedCamera().Up);
+  d.Camera.ViewFront();
+  const TLitReadResult moved = ReadLitContent(TLitWriter(d.Refs()).SaveBytes(1));
+  ASSERT_TRUE(moved.Content.Camera.has_value());
+  EXPECT_EQ(moved.Content.Camera->Up, d.Camera.Up());
+  EXPECT_EQ(moved.Content.Camera->Dir, d.Camera.Dir());
+}
+
+// A dash pattern of 0 has no bit set; it is drawn solid but kept as the file holds it, and
+// loading it leaves the sticky defaults of new lines alone.
+TEST_F(LitDocumentTest, DashPatternZeroIsKept) {
+  File f;
+  f.Record(2, littest::NodeBody("a", 0, 0, 0)).Record(2, littest::NodeBody("b", 1, 0, 0));
+  Body line;
+  line.Head(3, "z").LineFields(1, 1, 0, 0, 0, 0).Ids({0, 1});
+  f.Record(3, line).Record(6, littest::SettingsBody(24, 640, 480)).End();
+  AppOptions().LineStyle.StylePattern = 0x0F0F;
+  const TLineStyle sticky = AppOptions().LineStyle;
+
+  TLitStandaloneDocument d;
+  const TLitLoadReport report = TLitReader(d.Refs()).LoadBytes(f.bytes);
+  ASSERT_EQ(report.Status, TLitLoadStatus::Loaded) << report.Problem;
+  ASSERT_EQ(d.Lines.Count(), 1u);
+  EXPECT_EQ(d.Lines.Items(0)->StylePattern(), 0);
+  EXPECT_EQ(AppOptions().LineStyle, sticky);
+
+  const TLitReadResult saved = ReadLitContent(TLitWriter(d.Refs()).SaveBytes(3));
+  ASSERT_EQ(saved.Status, TLitStatus::Complete);
+  ASSERT_EQ(saved.Content.Lines.size(), 1u);
+  EXPECT_EQ(saved.Content.Lines[0].StylePattern, 0);
 }
 
 }  // namespace

@@ -77,6 +77,33 @@ TEST(LitRead, HandMadeProjectReadsEveryRecord) {
   EXPECT_EQ(FindLitTrailerSection(bytes, 1)->Bytes, Bytes(kGbkNote.begin(), kGbkNote.end()));
 }
 
+// Names are 7 GBK bytes at most; one cut in the middle of its last character loses that half
+// character instead of gaining a "?", and is written back without it.
+TEST(LitRead, NameCutInsideACharacterDropsTheHalf) {
+  struct Case {
+    std::string gbk;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"\xBD\xDA\xB5\xE3\xCF\xDF\xB8", "节点线"},  // 节点线 and the first half of 俯
+      {"ab\xBD\xDA\xB5\xE3\xCF", "ab节点"},
+      {"a\xBD\xDA\xB5\xE3\xCF\xDF", "a节点线"},  // whole characters are kept
+      {"\xB8", ""},
+      {"abcdefg", "abcdefg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File f;
+    f.Record(2, NodeBody(c.gbk, 0, 0, 0)).Record(6, SettingsBody(24, 640, 480)).End();
+    const TLitReadResult read = ReadLitContent(f.bytes);
+    ASSERT_EQ(read.Status, TLitStatus::Complete) << read.Problem;
+    EXPECT_EQ(read.Content.Nodes[0].Head.Name, c.name);
+    const TLitReadResult again = ReadLitContent(WriteLitContent(read.Content));
+    ASSERT_EQ(again.Status, TLitStatus::Complete) << again.Problem;
+    EXPECT_EQ(again.Content.Nodes[0].Head.Name, c.name);
+  }
+}
+
 TEST(LitRead, HeaderChecks) {
   const Bytes good = SmallProject();
   struct Case {
@@ -376,6 +403,37 @@ TEST(LitRead, LaterKindsAreReadAndCounted) {
   EXPECT_TRUE(c.Settings.has_value());
   // The content writer gives back the same bytes apart from the header's completion fields.
   EXPECT_EQ(WriteLitContent(c), f.bytes);
+}
+
+// The note lives in the trailer that the header's offset at byte 27 points to; an offset back
+// into the records or beyond the file means no trailer, for every reader of the note.
+TEST(LitRead, TrailerOffsetDecidesWhetherThereIsANote) {
+  const Bytes project = SmallProject();
+  const std::uint32_t trailerAt = littest::U32At(project, 27);
+  struct Case {
+    const char* what;
+    std::uint32_t at;
+    bool note;
+  };
+  const std::vector<Case> cases = {
+      {"right after the end record", trailerAt, true},
+      {"zero (an interrupted save)", 0, false},
+      {"into the header", 10, false},
+      {"into the records", 40, false},
+      {"onto the end record", trailerAt - 1, false},
+      {"at the end of the file", static_cast<std::uint32_t>(project.size()), false},
+      {"beyond the file", 0x00FFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b = project;
+    littest::SetU32At(b, 27, c.at);
+    const TLitReadResult read = ReadLitContent(b);
+    ASSERT_EQ(read.Status, TLitStatus::Complete) << read.Problem;
+    EXPECT_EQ(read.TrailerFound, c.note);
+    EXPECT_EQ(read.Content.Note(), c.note ? "备注" : "");
+    EXPECT_EQ(FindLitTrailerSection(b, 1).has_value(), c.note);
+  }
 }
 
 TEST(LitRead, TrailerAndPreviewLookups) {
