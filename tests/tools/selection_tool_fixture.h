@@ -3,7 +3,6 @@
 // from (1, 1) to (2, 1); pointer moves are dispatched at once.
 #pragma once
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,17 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "document/document_fixture.h"
-#include "document/work_manager.h"
-#include "platform/headless_gl.h"
-#include "platform/timer.h"
-#include "scene/app_options.h"
-#include "tools/tool_factory.h"
+#include "off_screen_top_view.h"
 #include "tools/transform_tool.h"
 
 namespace tessane {
-
-inline constexpr float kMetresPerPixel = 0.004f;
 
 inline void ExpectNear(const TV3f& got, const TV3f& want, float tolerance = 1e-4f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
@@ -30,22 +22,11 @@ inline void ExpectNear(const TV3f& got, const TV3f& want, float tolerance = 1e-4
   EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-class SelectionToolFixture : public DocumentFixture {
+class SelectionToolFixture : public OffScreenTopView {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-    std::string error;
-    gl_ = HeadlessGL::Create(1000, 800, &error);
-    ASSERT_NE(gl_, nullptr) << error;
-    glViewport(0, 0, 1000, 800);
-    root->PickTable().ReadColourDepth();
-    work = std::make_unique<TWorkManager>(*root);
-    work->SetTool(kToolSelection);
+    OffScreenTopView::SetUp();
+    if (HasFatalFailure()) return;
     // A square region from (-1.5, -1.5) to (-0.5, -0.5) and a line off to the right.
     square = Draw({{-1.5f, -1.5f, 0}, {-0.5f, -1.5f, 0}, {-0.5f, -0.5f, 0}, {-1.5f, -0.5f, 0}},
                   okClosedLine);
@@ -54,22 +35,6 @@ class SelectionToolFixture : public DocumentFixture {
     line = Draw({{1, 1, 0}, {2, 1, 0}});
     Paint();
   }
-  void TearDown() override {
-    work.reset();
-    root->ReleasePaintResources();
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
-  void Paint() {
-    Commit();
-    root->RenderFull(96.0);
-    root->BuildPickTable();
-    root->DrawOverlays();
-    root->AfterPaint();
-  }
-  static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }
-  static int Py(float wy) { return int(std::lround(400.0f - wy / kMetresPerPixel)); }
   TTransformTool& Tool() { return *static_cast<TTransformTool*>(root->Tool()); }
   void Move(float wx, float wy) {
     work->Move(Px(wx), Py(wy), 0);
@@ -102,10 +67,8 @@ class SelectionToolFixture : public DocumentFixture {
     return {lo, hi};
   }
 
-  std::unique_ptr<TWorkManager> work;
   TLineGL *square = nullptr, *line = nullptr;
   TContourGL* region = nullptr;
-  std::unique_ptr<HeadlessGL> gl_;
 };
 
 }  // namespace tessane

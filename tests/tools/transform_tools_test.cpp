@@ -17,6 +17,7 @@
 #include "document/document_fixture.h"
 #include "document/work_manager.h"
 #include "geometry/matrices.h"
+#include "off_screen_top_view.h"
 #include "platform/headless_gl.h"
 #include "platform/timer.h"
 #include "scene/app_options.h"
@@ -29,25 +30,13 @@
 namespace tessane {
 namespace {
 
-constexpr float kMetresPerPixel = 0.004f;
 using Points = std::vector<std::array<int, 3>>;
 
-class TransformToolsTest : public DocumentFixture {
+class TransformToolsTest : public OffScreenTopView {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-    std::string error;
-    gl_ = HeadlessGL::Create(1000, 800, &error);
-    ASSERT_NE(gl_, nullptr) << error;
-    glViewport(0, 0, 1000, 800);
-    root->PickTable().ReadColourDepth();
-    work = std::make_unique<TWorkManager>(*root);
-    work->SetTool(kToolSelection);
+    OffScreenTopView::SetUp();
+    if (HasFatalFailure()) return;
     // A line from (0, 0) to (1, 0) and a square region over a closed line away from it.
     line = Draw({{0, 0, 0}, {1, 0, 0}});
     square = Draw({{-1.5f, -1.5f, 0}, {-0.5f, -1.5f, 0}, {-0.5f, -0.5f, 0}, {-1.5f, -0.5f, 0}},
@@ -55,21 +44,6 @@ class TransformToolsTest : public DocumentFixture {
     region = root->Meshes().MakeRegion({square});
     ASSERT_NE(region, nullptr);
     Paint();
-  }
-  void TearDown() override {
-    work.reset();
-    root->ReleasePaintResources();
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
-
-  void Paint() {
-    Commit();
-    root->RenderFull(96.0);
-    root->BuildPickTable();
-    root->DrawOverlays();
-    root->AfterPaint();
   }
   // The document's picture, without the selection highlight (undo forgets the selection) and
   // without snap markers (they belong to the pointer, not to the document).
@@ -81,8 +55,6 @@ class TransformToolsTest : public DocumentFixture {
     glFinish();
     return gl_->ReadPixelsRGBA();
   }
-  static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }
-  static int Py(float wy) { return int(std::lround(400.0f - wy / kMetresPerPixel)); }
   void Move(float wx, float wy) {
     work->Move(Px(wx), Py(wy), 0);
     root->RequestRedraw();
@@ -146,10 +118,8 @@ class TransformToolsTest : public DocumentFixture {
     return ok;
   }
 
-  std::unique_ptr<TWorkManager> work;
   TLineGL *line = nullptr, *square = nullptr;
   TContourGL* region = nullptr;
-  std::unique_ptr<HeadlessGL> gl_;
 };
 
 // Base point, a typed distance along the tracked direction: the line moves by it in one step.
