@@ -9,6 +9,8 @@
 #include "formats/lit_document.h"
 #include "formats/lit_format.h"
 #include "formats/lit_render.h"
+#include "formats/project_thumbnail.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ constexpr const char* kUsage =
     "                           draw the project with its own camera off-screen, as the\n"
     "                           editor's view shows it (default size 800x600,\n"
     "                           each side 1 to 16384)\n"
+    "  thumbnail IN.lit OUT.png [--size N]\n"
+    "                           the project's stored preview scaled so that its longer side\n"
+    "                           is N pixels (default 256), or the project drawn off-screen\n"
+    "                           when it holds no preview; always PNG (file managers call it)\n"
     "\n"
     "Options:\n"
     "  --help       show this help and exit\n"
@@ -311,6 +317,59 @@ int Render(int argc, char** argv) {
   return 0;
 }
 
+int Thumbnail(int argc, char** argv) {
+  int size = 256;
+  const char* in = nullptr;
+  const char* out = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--size") {
+      const std::string_view n = i + 1 < argc ? std::string_view(argv[i + 1]) : "";
+      long long value = 0;
+      const auto parsed = std::from_chars(n.data(), n.data() + n.size(), value);
+      if (n.empty() || parsed.ptr != n.data() + n.size() ||
+          (parsed.ec != std::errc{} && parsed.ec != std::errc::result_out_of_range)) {
+        std::fputs("tessane-cli: --size 需要一个像素数 (--size takes a number of pixels)\n",
+                   stderr);
+        return 2;
+      }
+      if (parsed.ec != std::errc{} || value < 1 || value > kMaxPictureSide) {
+        std::fprintf(stderr,
+                     "tessane-cli: --size 超出范围: 须在 1 到 %d 像素之间 "
+                     "(the size must be 1 to %d pixels)\n",
+                     kMaxPictureSide, kMaxPictureSide);
+        return 2;
+      }
+      size = static_cast<int>(value);
+      ++i;
+    } else if (in == nullptr) {
+      in = argv[i];
+    } else if (out == nullptr) {
+      out = argv[i];
+    } else {
+      in = nullptr;
+      break;
+    }
+  }
+  if (in == nullptr || out == nullptr) {
+    std::fputs("tessane-cli: thumbnail 需要两个文件 (thumbnail takes IN.lit OUT.png)\n", stderr);
+    return 2;
+  }
+  TFrame frame;
+  std::string error;
+  if (!MakeProjectThumbnail(in, size, frame, nullptr, &error)) {
+    std::fprintf(stderr, "tessane-cli: '%s': %s\n", in, error.c_str());
+    return 1;
+  }
+  // PNG whatever the name: file managers hand over names of their own.
+  const std::vector<std::uint8_t> png = EncodePng(frame);
+  if (png.empty() || !WriteFileAtomically(out, png, &error)) {
+    std::fprintf(stderr, "tessane-cli: '%s': %s\n", out, error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +401,7 @@ int main(int argc, char** argv) {
     return Convert(argv[2], argv[3]);
   }
   if (arg == "render") return Render(argc, argv);
+  if (arg == "thumbnail") return Thumbnail(argc, argv);
   std::fprintf(stderr, "tessane-cli: 未知的命令 '%s' (unknown command)\n", argv[1]);
   std::fputs(kUsage, stderr);
   return 2;
