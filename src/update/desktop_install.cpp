@@ -301,8 +301,11 @@ bool TDesktopInstaller::Install(std::string& error) {
   }
   manifest_ = {};
   if (InstallSteps(error)) return true;
+  // Undo edits manifest_ as it restores files: it works from a copy.
+  const TInstallManifest written = std::move(manifest_);
+  manifest_ = {};
   std::string undoError;
-  Undo(manifest_, undoError);
+  Undo(written, undoError);
   manifest_ = {};
   return false;
 }
