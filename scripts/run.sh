@@ -8,7 +8,7 @@ build="$root/build-release"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTESSANE_BUILD_TESTS=OFF -DTESSANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target tessane tessane-cli
+cmake --build "$build" --target tessane tessane-cli tessane-update
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/src/app/tessane" "$@"

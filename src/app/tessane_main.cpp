@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/settings.h"
+#include "ui/desktop_setup_offer.h"
 #include "ui/main_window.h"
+#include "ui/program_icon.h"
 #ifdef TESSANE_LEAK_CHECKS
 #include "app/editor_leak_checks.h"
 #endif
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tessane"));
   QApplication::setApplicationVersion(QStringLiteral(TESSANE_VERSION));
   tessane::TForm1::ApplyInterfaceFont(app);
+  QApplication::setWindowIcon(tessane::ProgramIcon());
 
   // The splash shows for 2.5 s before the main window exists.
   if (splash) {
@@ -131,6 +135,14 @@ int main(int argc, char** argv) {
     const QString name = QString::fromLocal8Bit(project);
     if (QFileInfo(name).isFile())
       QTimer::singleShot(0, &window, [&window, name] { window.OpenProject(name); });
+  }
+
+  // Once, the offer to put the editor into the desktop; never when only taking a picture.
+  if (screenshot == nullptr) {
+    QTimer::singleShot(0, &window, [&window] {
+      tessane::TDesktopSetupOffer offer(window.SettingsFile(), tessane::ExecutableFolder());
+      if (offer.Due()) offer.Ask(&window);
+    });
   }
 
   int status = 0;

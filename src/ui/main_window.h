@@ -60,6 +60,8 @@ class TForm1 : public QMainWindow {
   TCrashHandler& Crashes() { return *crash_; }
   const THostRouter& Router() const { return router_; }
   const std::string& CurrentFile() const;
+  // The run.ini this window reads and writes.
+  const std::string& SettingsFile() const { return settingsFile_; }
   // The action object of an entry of the action table.
   QAction* Action(TCommandId command) const;
   QAction* Action(std::string_view name) const;
