@@ -9,8 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "formats/image_readers.h"
 #include "formats/lit_bytes.h"
+#include "formats/lit_document.h"
 #include "formats/lit_format.h"
+#include "formats/lit_preview.h"
 
 namespace tessane {
 namespace {
@@ -221,6 +224,66 @@ TEST_F(CliTest, RegionsAreCountedAndConverted) {
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("\"nodes\":3,\"lines\":1,"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("\"regions\":1,"), std::string::npos) << info.out;
+  }
+}
+
+// What the thumbnailer entry calls: the stored preview scaled (here left half red, right half
+// blue), or the project drawn when it has no preview; a bad file or size gets a message.
+TEST_F(CliTest, ThumbnailScalesThePreviewOrDrawsTheProject) {
+  const std::string scene = std::string(TESSANE_TEST_DATA) + "/scenes/house_perspective/scene.lit";
+  TLitStandaloneDocument doc;
+  ASSERT_TRUE(TLitReader(doc.Refs()).Load(scene).ok());
+  std::vector<std::uint8_t> rgb(240 * 180 * 3, 0);
+  for (std::size_t i = 0; i < 240 * 180; ++i) rgb[i * 3 + (i % 240 < 120 ? 0 : 2)] = 255;
+  doc.Preview = MakeLitPreview(240, 180, rgb);
+  const std::string withPreview = (folder / "preview.lit").string();
+  ASSERT_TRUE(TLitWriter(doc.Refs()).Save(withPreview).Saved);
+
+  // File managers name the output as they like: it is PNG whatever its name.
+  const std::string out = (folder / "thumb.tmp").string();
+  CliRun run = Cli("thumbnail '" + withPreview + "' '" + out + "' --size 64", folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  TFrame f;
+  std::string error;
+  ASSERT_TRUE(ReadPngFile(out, f, &error)) << error;
+  EXPECT_EQ(f.Width, 64);
+  EXPECT_EQ(f.Height, 48);
+  EXPECT_EQ(f.Pixels[0], 255);  // bottom left red
+  EXPECT_EQ(f.Pixels[2], 0);
+  EXPECT_EQ(f.Pixels[f.Pixels.size() - 3], 0);  // top right blue
+  EXPECT_EQ(f.Pixels[f.Pixels.size() - 1], 255);
+
+  // Without a preview the house is drawn: lines on the white background.
+  const std::string drawn = (folder / "drawn.png").string();
+  run = Cli("thumbnail '" + scene + "' '" + drawn + "' --size 128", folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(ReadPngFile(drawn, f, &error)) << error;
+  EXPECT_EQ(f.Width, 128);
+  EXPECT_EQ(f.Height, 96);
+  std::size_t drawnPixels = 0;
+  for (std::size_t i = 0; i < f.Pixels.size(); i += 3)
+    drawnPixels += f.Pixels[i] + f.Pixels[i + 1] + f.Pixels[i + 2] < 3 * 200 ? 1 : 0;
+  EXPECT_GT(drawnPixels, 100u);
+
+  struct Bad {
+    std::string args;
+    int status;
+    const char* message;
+  };
+  littest::Bytes invalid = littest::SmallProject();
+  invalid[0] = 0;
+  const Bad bad[] = {
+      {"'" + Write("bad.lit", invalid) + "' '" + out + "'", 1, "无效的文件!"},
+      {"'" + (folder / "none.lit").string() + "' '" + out + "'", 1, "无法读取"},
+      {"'" + withPreview + "' '" + out + "' --size 0", 2, "--size"},
+      {"'" + withPreview + "' '" + out + "' --size 64x48", 2, "--size"},
+      {"'" + withPreview + "'", 2, "thumbnail"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.args);
+    run = Cli("thumbnail " + b.args, folder);
+    EXPECT_EQ(run.status, b.status);
+    EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
   }
 }
 
