@@ -164,6 +164,38 @@ bool TDesktopInstaller::WriteFile(const fs::path& path, std::string_view content
   return true;
 }
 
+bool TDesktopInstaller::KeepOldFile(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (!(fs::is_regular_file(status) || fs::is_symlink(status)) ||
+      Contains(manifest_.Files, path.string()))
+    return true;
+  const fs::path folder = fs::path(ManifestPath()).parent_path() / "replaced";
+  if (!MakeFolders(folder, error)) return false;
+  const fs::path backup = folder / std::to_string(manifest_.Replaced.size() + 1);
+  // The old file (or link) moves aside, so that ours takes its place and not its target's.
+  fs::rename(path, backup, ec);
+  if (ec == std::errc::cross_device_link) {
+    ec.clear();
+    if (fs::is_symlink(status))
+      fs::copy_symlink(path, backup, ec);
+    else
+      fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::remove(path, ec);
+  }
+  if (ec) {
+    error = "无法保留原有的文件 " + Quoted(path) + ": " + ec.message();
+    return false;
+  }
+  manifest_.Replaced.push_back({path.string(), backup.string()});
+  return true;
+}
+
+bool TDesktopInstaller::WriteOwnFile(const fs::path& path, std::string_view content,
+                                     bool executable, std::string& error) {
+  return KeepOldFile(path, error) && WriteFile(path, content, executable, error);
+}
+
 bool TDesktopInstaller::SetDefaults(std::string& error) {
   const fs::path list = fs::path(options_.Places.ConfigDir) / "mimeapps.list";
   for (const TFileType& type : kFileTypes) {
@@ -199,6 +231,10 @@ void TDesktopInstaller::RenderPngIcons(const std::vector<fs::path>& svgs) {
         return;
       }
       const fs::path png = folder / (svg.stem().string() + ".png");
+      if (!KeepOldFile(png, error)) {
+        notes_.push_back(error);
+        return;
+      }
       const std::string s = std::to_string(size);
       if (RunProgram("rsvg-convert", {"-w", s, "-h", s, "-o", png.string(), svg.string()}) != 0 ||
           !fs::is_regular_file(png)) {
@@ -241,23 +277,24 @@ bool TDesktopInstaller::InstallSteps(std::string& error) {
     error = "程序路径含有控制字符,无法写入菜单项: " + Quoted(editor);
     return false;
   }
-  if (!WriteFile(data / "applications" / kDesktopId, *entry, false, error)) return false;
+  if (!WriteOwnFile(data / "applications" / kDesktopId, *entry, false, error)) return false;
 
   std::vector<fs::path> svgs;
   for (const TEmbeddedIcon& icon : EmbeddedIcons()) {
     const fs::path svg =
         data / "icons/hicolor/scalable" / icon.Context / (std::string(icon.Name) + ".svg");
-    if (!WriteFile(svg, icon.Svg, false, error)) return false;
+    if (!WriteOwnFile(svg, icon.Svg, false, error)) return false;
     svgs.push_back(svg);
   }
   RenderPngIcons(svgs);
 
-  if (!WriteFile(data / "mime/packages/tessane.xml", MimePackageText(), false, error)) return false;
+  if (!WriteOwnFile(data / "mime/packages/tessane.xml", MimePackageText(), false, error))
+    return false;
 
   if (IsExecutableFile(cli)) {
     const std::optional<std::string> thumbnailer = ThumbnailerText(cli.string());
     if (thumbnailer &&
-        !WriteFile(data / "thumbnailers/tessane.thumbnailer", *thumbnailer, false, error))
+        !WriteOwnFile(data / "thumbnailers/tessane.thumbnailer", *thumbnailer, false, error))
       return false;
   } else {
     notes_.push_back("找不到 " + Quoted(cli) + ": 没有安装缩略图 (no thumbnailer)");
@@ -266,7 +303,7 @@ bool TDesktopInstaller::InstallSteps(std::string& error) {
   if (options_.DesktopLauncher) {
     if (places.DesktopDir.empty()) {
       notes_.push_back("为所有用户安装时不放桌面启动器 (no desktop launcher with --system)");
-    } else if (!WriteFile(fs::path(places.DesktopDir) / kDesktopId, *entry, true, error)) {
+    } else if (!WriteOwnFile(fs::path(places.DesktopDir) / kDesktopId, *entry, true, error)) {
       return false;
     }
   }
@@ -348,6 +385,19 @@ bool TDesktopInstaller::Undo(const TInstallManifest& manifest, std::string& erro
   const std::string manifestPath = ManifestPath();
   for (auto it = files.rbegin(); it != files.rend(); ++it)
     if (*it != manifestPath && !fs::remove(*it, ec) && ec) failed(Quoted(*it), ec);
+  for (auto it = manifest.Replaced.rbegin(); it != manifest.Replaced.rend(); ++it) {
+    if (!fs::exists(fs::symlink_status(it->Backup, ec))) continue;
+    fs::rename(it->Backup, it->Path, ec);
+    if (ec == std::errc::cross_device_link) {
+      ec.clear();
+      if (fs::is_symlink(fs::symlink_status(it->Backup)))
+        fs::copy_symlink(it->Backup, it->Path, ec);
+      else
+        fs::copy_file(it->Backup, it->Path, fs::copy_options::overwrite_existing, ec);
+      if (!ec) fs::remove(it->Backup, ec);
+    }
+    if (ec) failed(Quoted(it->Backup), ec);
+  }
   if (ok && !fs::remove(manifestPath, ec) && ec) failed(Quoted(manifestPath), ec);
   std::sort(folders.begin(), folders.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });

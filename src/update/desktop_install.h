@@ -40,6 +40,10 @@ class TDesktopInstaller {
   bool MakeFolders(const std::filesystem::path& folder, std::string& error);
   bool WriteFile(const std::filesystem::path& path, std::string_view content, bool executable,
                  std::string& error);
+  // WriteFile for a file of ours: one that was there before is kept aside first.
+  bool WriteOwnFile(const std::filesystem::path& path, std::string_view content, bool executable,
+                    std::string& error);
+  bool KeepOldFile(const std::filesystem::path& path, std::string& error);
   bool SetDefaults(std::string& error);
   void RenderPngIcons(const std::vector<std::filesystem::path>& svgs);
   // Runs a database tool and records the files it made in `dbFolder`.

@@ -63,6 +63,7 @@ std::string TInstallManifest::Text() const {
                    e.SectionAdded ? "1" : "0", e.NewlineAdded ? "1" : "0", e.OldValue ? "1" : "0",
                    e.OldValue ? *e.OldValue : ""});
   }
+  for (const TReplacedFile& r : Replaced) AddLine(text, {"replaced", r.Path, r.Backup});
   return text;
 }
 
@@ -87,6 +88,9 @@ std::optional<TInstallManifest> TInstallManifest::Parse(std::string_view text, s
       m.Files.push_back(f[1]);
     } else if (f[0] == "generated" && f.size() == 2 && pathOk) {
       m.Generated.push_back(f[1]);
+    } else if (f[0] == "replaced" && f.size() == 3 && pathOk && !f[2].empty() &&
+               f[2].front() == '/') {
+      m.Replaced.push_back({f[1], f[2]});
     } else if (f[0] == "default" && f.size() == 9 && pathOk) {
       TManifestDefault d{f[1], f[2], f[3], {}};
       d.Edit.FileExisted = f[4] == "1";

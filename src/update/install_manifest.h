@@ -20,11 +20,20 @@ struct TManifestDefault {
   friend bool operator==(const TManifestDefault&, const TManifestDefault&) = default;
 };
 
+// A file that was there before the installation wrote its own in its place: the old one is kept
+// as `Backup` and comes back on uninstalling.
+struct TReplacedFile {
+  std::string Path;
+  std::string Backup;
+  friend bool operator==(const TReplacedFile&, const TReplacedFile&) = default;
+};
+
 struct TInstallManifest {
   std::vector<std::string> Folders;    // created, parents before children
   std::vector<std::string> Files;      // written
   std::vector<std::string> Generated;  // made by update-mime-database and the like
   std::vector<TManifestDefault> Defaults;
+  std::vector<TReplacedFile> Replaced;
   friend bool operator==(const TInstallManifest&, const TInstallManifest&) = default;
 
   // One record a line, fields separated by tabs; tabs, line breaks and backslashes inside a

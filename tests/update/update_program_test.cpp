@@ -93,7 +93,9 @@ class UpdateProgramTest : public ::testing::Test {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(home))
       tree[fs::relative(e.path(), home).string()] =
-          e.is_regular_file() ? ReadText(e.path()) : std::string("<folder>");
+          e.is_symlink()        ? "<link to " + fs::read_symlink(e.path()).string() + ">"
+          : e.is_regular_file() ? ReadText(e.path())
+                                : std::string("<folder>");
     return tree;
   }
 
@@ -116,6 +118,11 @@ TEST_F(UpdateProgramTest, InstallsWhatTheDesktopAcceptsAndUninstallLeavesTheFold
                 "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
                 "MimeType=text/plain;\n");
       WriteText(home / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+      // A menu entry of the same name written by hand, and a launcher that is a link: ours take
+      // their places and they come back.
+      WriteText(home / "data/applications/tessane.desktop", "[Desktop Entry]\nName=mine\n");
+      fs::create_directories(home / "桌面");
+      fs::create_symlink("../data/applications/tessane.desktop", home / "桌面/tessane.desktop");
     }
     const auto before = Tree();
 

@@ -122,6 +122,7 @@ TEST(InstallManifest, ReadsBackWhatItWritesAndRefusesOtherText) {
   TManifestDefault d{"/c/mimeapps.list", "application/x-tessane-project", "tessane.desktop", {}};
   d.Edit.FileExisted = true;
   d.Edit.OldValue = "other.desktop";
+  m.Replaced = {{"/a/applications/tessane.desktop", "/a/tessane/replaced/1"}};
   m.Defaults = {d, {"/c/m", "t/x", "x.desktop", {false, true, true, std::nullopt}}};
   std::string error;
   const auto back = TInstallManifest::Parse(m.Text(), &error);
