@@ -105,8 +105,7 @@ TSweepRings BuildSweepRings(const TSweepInput& input) {
     if (!IsZero(normal)) {
       const double theta = std::atan2(Length(Cross(normal, d)), Dot(normal, d));
       if (theta >= kOrientationThreshold) {
-        const TV3d axis =
-            kPi - theta < kOrientationThreshold ? Across(d) : Unit(Cross(normal, d));
+        const TV3d axis = kPi - theta < kOrientationThreshold ? Across(d) : Unit(Cross(normal, d));
         if (!IsZero(axis)) TurnRing(ring, p0, axis, theta);
       }
     }
@@ -163,8 +162,9 @@ std::vector<std::int32_t> SweepQuads(std::size_t rings, std::size_t profileNodes
     const std::size_t a = e * m, b = ((e + 1) % rings) * m;
     for (std::size_t j = 0; j < strips; ++j) {
       const std::size_t k = (j + 1) % m;
-      quads.insert(quads.end(), {static_cast<std::int32_t>(a + j), static_cast<std::int32_t>(b + j),
-                                 static_cast<std::int32_t>(b + k), static_cast<std::int32_t>(a + k)});
+      quads.insert(quads.end(),
+                   {static_cast<std::int32_t>(a + j), static_cast<std::int32_t>(b + j),
+                    static_cast<std::int32_t>(b + k), static_cast<std::int32_t>(a + k)});
     }
   }
   return quads;

@@ -138,9 +138,8 @@ std::size_t TLoftGL::RingSize() const {
 void TLoftGL::StoreRings(const TSweepRings& rings, std::size_t profileNodes) {
   const std::vector<std::int32_t> colours(data_.Cells().begin() + std::ptrdiff_t(ColoursAt()),
                                           data_.Cells().begin() + std::ptrdiff_t(SplitAt()));
-  std::vector<std::int32_t> quads =
-      SweepQuads(rings.RingCount(), profileNodes, Path()->IsClosedKind(),
-                 Profile()->IsClosedKind());
+  std::vector<std::int32_t> quads = SweepQuads(rings.RingCount(), profileNodes,
+                                               Path()->IsClosedKind(), Profile()->IsClosedKind());
   if (IsFlipped())
     for (std::size_t f = 0; f + 4 <= quads.size(); f += 4)
       std::reverse(quads.begin() + std::ptrdiff_t(f), quads.begin() + std::ptrdiff_t(f + 4));
@@ -227,7 +226,8 @@ void TLoftGL::BuildFaceNormals() {
 
 void TLoftGL::BuildSmoothNormals() {
   // The stored per-quad normals around each vertex (the quads' own when none are stored).
-  const bool stored = NormalCount() == FaceCount() && !(IsSmooth() && NormalCount() == VertexCount());
+  const bool stored =
+      NormalCount() == FaceCount() && !(IsSmooth() && NormalCount() == VertexCount());
   std::vector<TV3d> sums(VertexCount());
   for (std::size_t f = 0; f < FaceCount(); ++f) {
     const TV3d n = ToDouble(stored ? UnpackNormal(data_[NormalsAt() + f]) : FaceNormal(f));
@@ -293,8 +293,7 @@ void TLoftGL::SetVertexColouring(bool on) {
   AttributeChange();
   fields_.ColourMode = cmVertex;
   const std::int32_t cell = PackColour(DefaultColour(), AlphaOfTransparency(Transparency()));
-  StoreNodeColours(
-      std::vector<std::int32_t>(Path()->NodeSlots() + Profile()->NodeSlots(), cell));
+  StoreNodeColours(std::vector<std::int32_t>(Path()->NodeSlots() + Profile()->NodeSlots(), cell));
 }
 
 std::int32_t TLoftGL::VertexColourOf(const TVertexGL& node) const {
@@ -344,8 +343,8 @@ void TLoftGL::BuildTexCoords() {
   // distance between the rings' centres. One more entry each for the closing edge.
   std::vector<double> s(m + 1, 0.0), t(r + 1, 0.0);
   for (std::size_t j = 1; j <= m; ++j)
-    s[j] = s[j - 1] + tessane::Length(ToDouble(VertexPosition(j % m)) -
-                                      ToDouble(VertexPosition(j - 1)));
+    s[j] = s[j - 1] +
+           tessane::Length(ToDouble(VertexPosition(j % m)) - ToDouble(VertexPosition(j - 1)));
   std::vector<TV3d> centres(r);
   for (std::size_t e = 0; e < r; ++e) {
     TV3d c{};
@@ -449,8 +448,7 @@ void TLoftGL::Repair() {
         sound = ColourCells() == 1;
         break;
       case cmVertex:
-        sound = ColourCells() ==
-                VertexCount() + 2 * (Path()->NodeSlots() + Profile()->NodeSlots());
+        sound = ColourCells() == VertexCount() + 2 * (Path()->NodeSlots() + Profile()->NodeSlots());
         break;
       default:
         sound = ColourCells() == IndexCount() + 2;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "document/command_scope.h"
+#include "document/explode_command.h"
 #include "document_fixture.h"
 #include "geometry/matrices.h"
 #include "input/select_manager.h"
@@ -29,8 +30,7 @@ class SweepsTest : public DocumentFixture {
   }
   // A square outline of side 2 around the origin in the plane x = x0 (a closed profile).
   TLineGL* SquareProfile(float x0) {
-    return Draw({{x0, -0.1f, 0}, {x0, 0.1f, 0}, {x0, 0.1f, 0.2f}, {x0, -0.1f, 0.2f}},
-                okClosedLine);
+    return Draw({{x0, -0.1f, 0}, {x0, 0.1f, 0}, {x0, 0.1f, 0.2f}, {x0, -0.1f, 0.2f}}, okClosedLine);
   }
   static bool AllFinite(const TMeshGL& mesh) {
     for (std::size_t i = 0; i < mesh.VertexCount(); ++i) {
@@ -198,9 +198,18 @@ TEST_F(SweepsTest, EveryRingHasOnePointPerProfileNodeAndNoPointIsNaN) {
   };
   const Case cases[] = {
       // The path doubles back on itself: the incoming segment lies in the bisector "plane".
-      {"path doubling back", {{0, 0, 0}, {3, 0, 0}, {1, 0, 0}}, {{9, 0, 0}, {9, 1, 0}, {9, 1, 1}}, 3},
-      {"repeated path node", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 2, 0}}, {{9, 0, 0}, {9, 1, 0}}, 3},
-      {"collinear profile", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, {{9, 0, 0}, {9, 1, 0}, {9, 2, 0}}, 3},
+      {"path doubling back",
+       {{0, 0, 0}, {3, 0, 0}, {1, 0, 0}},
+       {{9, 0, 0}, {9, 1, 0}, {9, 1, 1}},
+       3},
+      {"repeated path node",
+       {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 2, 0}},
+       {{9, 0, 0}, {9, 1, 0}},
+       3},
+      {"collinear profile",
+       {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}},
+       {{9, 0, 0}, {9, 1, 0}, {9, 2, 0}},
+       3},
       {"profile along the path", {{0, 0, 0}, {2, 0, 0}}, {{5, 0, 0}, {6, 0, 0}, {7, 0, 0}}, 2},
       {"all path nodes in one place", {{1, 1, 1}, {1, 1, 1}}, {{9, 0, 0}, {9, 1, 0}, {9, 1, 1}}, 1},
       {"two-node profile", {{0, 0, 0}, {0, 3, 0}, {3, 3, 1}}, {{9, 0, 0}, {9, 0, 1}}, 3},
@@ -341,6 +350,67 @@ TEST_F(SweepsTest, VertexColoursAndTextureCoordinatesFollowARebuild) {
   EXPECT_TRUE(sweep->IsFitted());
   EXPECT_EQ(sweep->ColourCells(), sweep->IndexCount() + 2);
   ExpectConsistent();
+}
+
+TEST_F(SweepsTest, ExplodingASweepLeavesRegionsFacingAsItsQuadsOverNewLinesAndNodes) {
+  struct Case {
+    const char* name;
+    std::vector<TV3f> path;
+    std::uint8_t pathKind;
+    std::size_t regions;
+  };
+  const Case cases[] = {
+      {"open path", {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {5, 2, 0}}, okOpenLine, 4},
+      {"closed path", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, okClosedLine, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLineGL* path = Draw(c.path, c.pathKind);
+    TLoftGL* sweep = Sweep(path, SquareProfile(10));
+    sweep->SetFlip(true);
+    sweep->SetColour({10, 200, 30});
+    Commit();
+    double area = 0.0;
+    TV3d facing{};
+    for (std::size_t f = 0; f < sweep->FaceCount(); ++f) {
+      TV3d q[4];
+      for (std::size_t k = 0; k < 4; ++k)
+        q[k] = ToDouble(sweep->VertexPosition(std::size_t(sweep->IndexAt(f * 4 + k))));
+      area +=
+          0.5 * (Length(Cross(q[1] - q[0], q[2] - q[0])) + Length(Cross(q[2] - q[0], q[3] - q[0])));
+      facing = facing + ToDouble(sweep->FaceNormal(f));
+    }
+    const std::string before = Picture();
+    const std::size_t meshes = root->Meshes().Count();
+    root->SelectManager().AddObjects({sweep});
+    const TExplodeResult result = ExplodeSelection(*root);
+    Commit();
+    EXPECT_EQ(result.SweepsExploded, 1u);
+    EXPECT_FALSE(root->Meshes().Holds(*sweep));
+    EXPECT_FALSE(Lines().Holds(*path));
+    ASSERT_EQ(root->Meshes().Count(), meshes - 1 + c.regions);
+    double regionArea = 0.0;
+    TV3d regionFacing{};
+    for (std::size_t i = meshes - 1; i < root->Meshes().Count(); ++i) {
+      const auto* region = dynamic_cast<const TContourGL*>(root->Meshes().Items(i));
+      ASSERT_NE(region, nullptr);
+      EXPECT_EQ(region->Colour(), (TColourRGB{10, 200, 30}));
+      EXPECT_TRUE(region->IsFlipped());
+      regionArea += region->Area();
+      for (std::size_t f = 0; f < region->FaceCount(); ++f)
+        regionFacing = regionFacing + ToDouble(region->FaceNormal(f)) * 0.5;
+    }
+    // Each quad became two triangles: the same surface facing the same way.
+    EXPECT_NEAR(regionArea, area, 1e-3 * area);
+    EXPECT_NEAR(regionFacing.x, facing.x, 1e-3);
+    EXPECT_NEAR(regionFacing.y, facing.y, 1e-3);
+    EXPECT_NEAR(regionFacing.z, facing.z, 1e-3);
+    ExpectConsistent();
+    ASSERT_TRUE(root->Undo());
+    Commit();
+    EXPECT_EQ(Picture(), before);
+    ExpectConsistent();
+  }
 }
 
 }  // namespace
