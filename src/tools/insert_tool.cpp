@@ -200,7 +200,11 @@ std::string TDefineTool::GetOptionItems(int index) const {
 
 std::string TDefineTool::GetPrompt() const {
   std::string prompt = "插入节点";
-  if (const TPickAbleObject* hot = Manager().HotObject()) prompt += "<" + hot->NameText() + ">";
+  if (const TPickAbleObject* hot = Manager().HotObject()) {
+    prompt += '<';
+    prompt += hot->NameText();
+    prompt += '>';
+  }
   return prompt;
 }
 

@@ -98,7 +98,11 @@ std::string TLoftTool::GetPrompt() const {
   } else {
     prompt = path_ != nullptr ? "拾取轮廓" : "拾取目标/路径";
   }
-  if (hot != nullptr) prompt += "<" + hot->NameText() + ">";
+  if (hot != nullptr) {
+    prompt += '<';
+    prompt += hot->NameText();
+    prompt += '>';
+  }
   return prompt;
 }
 
