@@ -4,6 +4,8 @@
 #include "document/line_edits.h"
 #include "document/root.h"
 #include "scene/meshes.h"
+#include "scene/sweep_explode.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -19,7 +21,9 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
       objects.push_back(o);
     } else if (const auto* region = dynamic_cast<const TContourGL*>(o)) {
       if (region->SplitPairCount() > 0) objects.push_back(o);
-    } else if (k == okLegend || k == okSweep || IsCompositeKind(k)) {
+    } else if (k == okSweep) {
+      objects.push_back(o);
+    } else if (k == okLegend || IsCompositeKind(k)) {
       ++result.NotExploded;
     }
   }
@@ -30,6 +34,9 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
         if (o->Kind == okRect || o->Kind == okCircle) {
           ShapeToClosedLine(root, static_cast<TLineGL&>(*o));
           ++result.ShapesOpened;
+        } else if (auto* sweep = dynamic_cast<TLoftGL*>(o)) {
+          if (ExplodeSweep(*sweep, root.Meshes(), root.Lines(), root.Nodes()) > 0)
+            ++result.SweepsExploded;
         } else if (root.Meshes().Explode(static_cast<TMeshGL&>(*o), root.Lines()) > 0) {
           ++result.RegionsSplit;
         }

@@ -12,13 +12,15 @@ struct TExplodeResult {
   std::size_t ShapesOpened = 0;  // rectangles and circles become closed lines
   std::size_t RegionsSplit = 0;  // regions split along their split lines
   std::size_t NotExploded = 0;   // legends, sweeps and composites (they cannot be exploded yet)
+  // Sweeps turned into regions over new lines.
+  std::size_t SweepsExploded = 0;
 };
 
 // Explode (last command 23, one undo step) over the wholly selected objects outside composites,
 // from the last: a rectangle or circle becomes a closed line with its attributes and name (what
-// held it holds the line); a region with split lines becomes one region per part. Legends, sweeps
-// and composites are left as they are and the status bar says so. The selection is emptied when
-// anything was exploded.
+// held it holds the line); a region with split lines becomes one region per part; a sweep becomes
+// regions over new lines (sweep_explode.h). Legends and composites are left as they are and the
+// status bar says so. The selection is emptied when anything was exploded.
 TExplodeResult ExplodeSelection(TRootGL& root);
 
 // The status-bar text for selected objects that cannot be exploded yet.

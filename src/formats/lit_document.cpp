@@ -19,6 +19,7 @@
 #include "platform/text_encoding.h"
 #include "scene/meshes.h"
 #include "scene/object_pool.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -137,9 +138,12 @@ struct TWalkTarget {
   virtual void Finish(const TLitContent& frame) = 0;
 };
 
-// Whether a region can be written: every line is a written line-type object of the document, and
-// a textured one names a texture of the table.
-bool RegionWritable(const TLitDocument& doc, const TContourGL& region) {
+std::size_t SweepRawColourCells(const TLoftGL& sweep);
+
+// Whether a region or sweep can be written: every line is a written line-type object of the
+// document, a textured one names a texture of the table, and a sweep's node colours name nodes of
+// the document.
+bool RegionWritable(const TLitDocument& doc, const TMeshGL& region) {
   for (std::size_t i = 0; i < region.LineCount(); ++i) {
     const TLineGL* line = region.Line(i);
     if (line->OwnerCollection() != doc.Lines || !LineTagOf(*line)) return false;
@@ -148,7 +152,23 @@ bool RegionWritable(const TLitDocument& doc, const TContourGL& region) {
     const std::int32_t texture = region.Texture();
     if (texture < 1 || static_cast<std::size_t>(texture) > TexturesOf(doc).size()) return false;
   }
+  if (const auto* sweep = dynamic_cast<const TLoftGL*>(&region)) {
+    if (sweep->IsDegenerate()) return false;
+    if (sweep->ColourMode() == cmVertex)
+      for (std::size_t i = sweep->ColourCells(); i-- > SweepRawColourCells(*sweep);) {
+        const auto* node = dynamic_cast<const TVertexGL*>(static_cast<const TPickAbleObject*>(
+            TObjectPool::At(static_cast<TObjectHandle>(sweep->ColourCell(i)))));
+        if (node == nullptr || node->OwnerCollection() != doc.Nodes) return false;
+      }
+  }
   return true;
+}
+
+// The colour cells of a sweep in vertex-colour mode that are not node references: one per vertex,
+// then one per node of the path and of the profile.
+std::size_t SweepRawColourCells(const TLoftGL& sweep) {
+  return std::min(sweep.ColourCells(),
+                  sweep.VertexCount() + sweep.Path()->NodeSlots() + sweep.Profile()->NodeSlots());
 }
 
 // The file id of a node a region holds (its Tag is id + 1 while the document is written).
@@ -196,6 +216,45 @@ void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
                                                      static_cast<int>((i - region.SplitAt()) % 2)));
 }
 
+// The sweep record: as a region's, with the 32 bytes of a sweep's body (its relative angle
+// last), vertices as raw points and, in vertex-colour mode, the node references as file ids.
+void FillSweepRecord(const TLitDocument& doc, const TLoftGL& sweep,
+                     const std::vector<std::uint32_t>& textureIds, TLitMesh& record) {
+  const TMeshFields& f = sweep.Fields();
+  record.Tag = TLitTag::Sweep;
+  record.Head = HeadOf(sweep);
+  record.ColourMode = f.ColourMode;
+  record.LineCount = f.LineCount;
+  record.VertexCount = f.VertexCount;
+  record.FirstIndexCount = f.IndexCount;
+  record.SecondIndexCount = f.NormalCount;
+  record.MappingCount = f.ColourCells;
+  record.Fields.assign(kLitSweepBodySize - kLitHeadSize, 0);
+  std::uint8_t* p = record.Fields.data();
+  p[0] = f.MeshFlags;
+  p[1] = f.ColourMode;
+  p[2] = f.Transparency;
+  p[3] = f.SelfIllum;
+  const std::int32_t counts[] = {f.LineCount, f.VertexCount, f.IndexCount, f.NormalCount,
+                                 f.ColourCells};
+  for (std::size_t i = 0; i < 5; ++i) PutU32(p + 4 + 4 * i, static_cast<std::uint32_t>(counts[i]));
+  PutU32(p + 28, static_cast<std::uint32_t>(sweep.StoredRelativeAngle()));
+
+  const std::vector<std::int32_t>& cells = sweep.Data().Cells();
+  record.Cells.resize(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    record.Cells[i] = static_cast<std::uint32_t>(cells[i]);
+  for (std::size_t i = 0; i < sweep.LineCount(); ++i)
+    record.Cells[i] = static_cast<std::uint32_t>(sweep.Line(i)->Tag - 1);
+  if (f.ColourMode == cmTexture)
+    record.Cells[sweep.ColoursAt()] = textureIds[static_cast<std::size_t>(sweep.Texture() - 1)];
+  if (f.ColourMode == cmVertex)
+    for (std::size_t i = SweepRawColourCells(sweep); i < sweep.ColourCells(); ++i)
+      record.Cells[sweep.ColoursAt() + i] =
+          NodeIdOf(doc, static_cast<const TVertexGL*>(
+                            TObjectPool::At(static_cast<TObjectHandle>(sweep.ColourCell(i)))));
+}
+
 // Numbers the objects (nodes from 0, then line-type objects) in their Tag while it hands them
 // to `target`, and fills the frame: header, visibility, preview, camera and settings first, hide
 // list, view records and note once every object has its id. Tags are 0 again afterwards, also
@@ -217,7 +276,7 @@ std::size_t WalkDocument(const TLitDocument& doc,
   {
     std::vector<bool> used(table.size(), false);
     doc.Meshes->ForEach([&](TPickAbleObject& object) {
-      const auto* region = dynamic_cast<const TContourGL*>(&object);
+      const auto* region = dynamic_cast<const TMeshGL*>(&object);
       if (region != nullptr && region->ColourMode() == cmTexture && RegionWritable(doc, *region))
         used[static_cast<std::size_t>(region->Texture() - 1)] = true;
     });
@@ -280,18 +339,21 @@ std::size_t WalkDocument(const TLitDocument& doc,
     line.Tag = static_cast<std::int32_t>(++nextId);
     target.Line(record);
   });
-  // Regions follow the line-type objects; sweeps and composites have no classes yet: they get no
+  // Regions and sweeps follow the line-type objects; composites have no classes yet: they get no
   // ids and nothing is written for them.
   TLitMesh meshRecord;
   doc.Meshes->ForEach([&](TPickAbleObject& object) {
-    auto* region = dynamic_cast<TContourGL*>(&object);
-    if (region == nullptr || !RegionWritable(doc, *region)) {
+    auto* mesh = dynamic_cast<TMeshGL*>(&object);
+    if (mesh == nullptr || !RegionWritable(doc, *mesh)) {
       ++skipped;
       return;
     }
-    FillRegionRecord(doc, *region, textureIds, meshRecord);
-    tagged.push_back(region);
-    region->Tag = static_cast<std::int32_t>(++nextId);
+    if (auto* sweep = dynamic_cast<TLoftGL*>(mesh))
+      FillSweepRecord(doc, *sweep, textureIds, meshRecord);
+    else
+      FillRegionRecord(doc, static_cast<TContourGL&>(*mesh), textureIds, meshRecord);
+    tagged.push_back(mesh);
+    mesh->Tag = static_cast<std::int32_t>(++nextId);
     target.Mesh(meshRecord);
   });
   skipped += doc.Solids->Count();
@@ -357,7 +419,7 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
   });
   doc_.Meshes->ForEach([&](const TPickAbleObject& object) {
     if (const auto* mesh = dynamic_cast<const TMeshGL*>(&object))
-      size += 1 + kLitRegionBodySize + 4 + 4 * mesh->Data().Count();
+      size += 1 + kLitSweepBodySize + 4 + 4 * mesh->Data().Count();
   });
   for (const TLitTexture& texture : TexturesOf(doc_))
     size += 1 + 4 + texture.FileName.size() + kLitTextureSettingsSize;
@@ -437,6 +499,13 @@ class UseCounter : public TLitObjectSink {
       if (nodeLeftOut(i)) return "a region names a node that no kept line holds";
     return std::nullopt;
   }
+  // Whether a sweep's path and profile become objects (a sweep over a left-out line is left out).
+  bool SweepLinesKept(const TLitMesh& sweep) const {
+    if (sweep.LineCount != 2) return false;
+    for (std::size_t i = 0; i < 2; ++i)
+      if (!kept[sweep.Cells[i] - uses.size()]) return false;
+    return sweep.Cells[0] != sweep.Cells[1];
+  }
   std::vector<std::uint32_t> uses;
   std::vector<bool> kept;  // per line-type record: whether it becomes an object
   std::size_t legends = 0;
@@ -513,6 +582,56 @@ class SceneBuilder : public TLitObjectSink {
     Remember(uses_.size() + lines_.size() + meshIndex, doc_.Meshes->Add(std::move(region)));
     return true;
   }
+  // Builds the sweep of a record whose lines become objects and adds it to the meshes. Its cells
+  // are kept as stored (saving gives back the same bytes); node colours naming nodes that were left
+  // out fall back to the sweep's single colour. Sections that do not describe a drawable sweep
+  // are built again by the document's repair after loading.
+  void Sweep(const TLitMesh& record, std::size_t meshIndex,
+             const std::vector<std::int32_t>& textures) {
+    TMeshFields fields;
+    fields.MeshFlags = record.Fields[0];
+    fields.ColourMode = record.ColourMode;
+    fields.Transparency = record.Fields[2];
+    fields.SelfIllum = record.Fields[3];
+    fields.LineCount = record.LineCount;
+    fields.VertexCount = record.VertexCount;
+    fields.IndexCount = record.FirstIndexCount;
+    fields.NormalCount = record.SecondIndexCount;
+    fields.ColourCells = record.MappingCount;
+    const std::size_t coloursAt = 2 + 3 * static_cast<std::size_t>(record.VertexCount) +
+                                  static_cast<std::size_t>(record.FirstIndexCount) +
+                                  static_cast<std::size_t>(record.SecondIndexCount);
+    TLineGL* path = lines_[record.Cells[0] - uses_.size()];
+    TLineGL* profile = lines_[record.Cells[1] - uses_.size()];
+    const std::size_t raw = coloursAt + static_cast<std::size_t>(record.VertexCount) +
+                            path->NodeSlots() + profile->NodeSlots();
+    std::vector<std::int32_t> cells(record.Cells.size());
+    bool nodesLost = false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::uint32_t id = record.Cells[i];
+      if (i < 2) {
+        cells[i] = HandleCell(*lines_[id - uses_.size()]);
+      } else if (i == coloursAt && record.ColourMode == cmTexture) {
+        cells[i] = textures[id];
+      } else if (record.ColourMode == cmVertex && i >= raw) {
+        nodesLost = nodesLost || nodes_[id] == nullptr;
+        cells[i] = nodes_[id] != nullptr ? HandleCell(*nodes_[id]) : 0;
+      } else {
+        cells[i] = static_cast<std::int32_t>(id);
+      }
+    }
+    if (nodesLost) {
+      cells.resize(coloursAt);
+      cells.push_back(PackColour(AppOptions().SweepColour));
+      fields.ColourMode = cmSingle;
+      fields.ColourCells = 1;
+    }
+    auto sweep = std::make_unique<TLoftGL>();
+    sweep->SetRaw(fields, std::move(cells));
+    sweep->LoadRelativeAngle(static_cast<std::int32_t>(GetU32(record.Fields.data() + 28)));
+    TakeHead(*sweep, record.Head);
+    Remember(uses_.size() + lines_.size() + meshIndex, doc_.Meshes->Add(std::move(sweep)));
+  }
   // The objects of the hide list's ids, in its order (left-out objects are skipped).
   std::vector<TPickAbleObject*> Hidden(const std::vector<std::uint32_t>& ids) const {
     std::vector<TPickAbleObject*> objects;
@@ -569,8 +688,9 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
   // Regions count their lines; a line's count is 16 bits wide.
   std::vector<std::uint32_t> lineUses(counter.kept.size(), 0);
   for (const TLitMesh& mesh : c.Meshes) {
-    if (mesh.Tag != TLitTag::Region) continue;
-    if (auto problem = counter.RegionProblem(mesh)) return Refused(std::move(*problem));
+    if (mesh.Tag == TLitTag::Sweep && !counter.SweepLinesKept(mesh)) continue;
+    if (mesh.Tag == TLitTag::Region)
+      if (auto problem = counter.RegionProblem(mesh)) return Refused(std::move(*problem));
     for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.LineCount); ++i)
       if (++lineUses[mesh.Cells[i] - counter.uses.size()] > 0xFFFF)
         return Refused("a line is used by more regions than a line can count");
@@ -603,20 +723,25 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
   std::size_t regions = 0, regionsLeftOut = 0, sweeps = 0;
   for (std::size_t i = 0; i < c.Meshes.size(); ++i) {
     const TLitMesh& mesh = c.Meshes[i];
-    if (mesh.Tag != TLitTag::Region) {
+    if (mesh.Tag == TLitTag::Sweep) {
+      if (!counter.SweepLinesKept(mesh)) {
+        ++regionsLeftOut;
+        continue;
+      }
+      builder.Sweep(mesh, i, textureRefs);
       ++sweeps;
-      continue;
-    }
-    if (!builder.Region(mesh, i, textureRefs)) {
+    } else if (!builder.Region(mesh, i, textureRefs)) {
       ++regionsLeftOut;
       continue;
+    } else {
+      ++regions;
     }
-    ++regions;
     if (mesh.ColourMode == cmTexture) {
       std::size_t at = 0;
       for (const std::int32_t count :
            {mesh.LineCount, mesh.VertexCount, mesh.FirstIndexCount, mesh.SecondIndexCount})
         at += static_cast<std::size_t>(count);
+      if (mesh.Tag == TLitTag::Sweep) at += 2 * static_cast<std::size_t>(mesh.VertexCount);
       textureUsed[mesh.Cells[at]] = true;
     }
   }
@@ -625,9 +750,10 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
   report.NodesAdded = builder.NodesAdded();
   report.LinesAdded = builder.LinesAdded();
   report.RegionsAdded = regions;
+  report.SweepsAdded = sweeps;
   report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines + regionsLeftOut;
   report.Unbound =
-      counter.legends + sweeps + c.Composites.size() +
+      counter.legends + c.Composites.size() +
       static_cast<std::size_t>(std::count(textureUsed.begin(), textureUsed.end(), false)) +
       c.BlockModels.size();
   if (!merge) {

@@ -7,8 +7,9 @@
 // objects, so a bad file never leaves a half-built document: Load leaves an empty one, Merge the
 // document as it was.
 //
-// Regions become TContourGL objects in the mesh collection. Kinds whose classes do not exist yet
-// (legends, sweeps, groups, models, copies, block models) are validated and counted in the load
+// Regions become TContourGL objects in the mesh collection, sweeps TLoftGL objects (their stored
+// rings kept as they are). Kinds whose classes do not exist yet
+// (legends, groups, models, copies, block models) are validated and counted in the load
 // report but not turned into objects. Line-type objects that break their node-count rules are
 // dropped, and nodes that no line holds are not created (a closed line of exactly 2 nodes becomes
 // an open line); a region that names a dropped line or node refuses the whole file.
@@ -92,7 +93,9 @@ struct TLitLoadReport {
   std::size_t NodesAdded = 0;
   std::size_t LinesAdded = 0;
   std::size_t RegionsAdded = 0;
-  // Line-type objects breaking their rules, unused nodes, and regions without lines.
+  std::size_t SweepsAdded = 0;
+  // Line-type objects breaking their rules, unused nodes, regions without lines, and sweeps whose
+  // path or profile is left out.
   std::size_t Dropped = 0;
   // Records of kinds that are not objects yet, and texture records no region uses.
   std::size_t Unbound = 0;

@@ -6,6 +6,7 @@
 #include "scene/base_tesser.h"
 #include "scene/collections.h"
 #include "scene/meshes.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -83,16 +84,24 @@ TRegionWork WorkFor(const TMeshGL& mesh) {
 
 TRegenerateResult TMeshsGL::Regenerate() {
   TRegenerateResult result;
-  // Decide first: rebuilding marks the regions themselves.
-  std::vector<std::pair<TContourGL*, TRegionWork>> work;
+  // Decide first: rebuilding marks the meshes themselves.
+  std::vector<std::pair<TMeshGL*, TRegionWork>> work;
   ForEach([&](TPickAbleObject& o) {
-    auto* region = dynamic_cast<TContourGL*>(&o);
-    if (region == nullptr) return;
-    const TRegionWork w = WorkFor(*region);
-    if (w != TRegionWork::None) work.emplace_back(region, w);
+    auto* mesh = dynamic_cast<TMeshGL*>(&o);
+    if (mesh == nullptr) return;
+    const TRegionWork w = WorkFor(*mesh);
+    if (w != TRegionWork::None) work.emplace_back(mesh, w);
   });
-  for (auto [region, w] : work) {
-    if (!Holds(*region)) continue;
+  for (auto [mesh, w] : work) {
+    if (!Holds(*mesh)) continue;
+    if (auto* sweep = dynamic_cast<TLoftGL*>(mesh)) {
+      // A sweep's rings follow any change of its path, its profile or their nodes.
+      sweep->RebuildSweep();
+      ++result.Rebuilt;
+      if (sweep->IsGrouped()) result.GroupedChanged = true;
+      continue;
+    }
+    auto* region = static_cast<TContourGL*>(mesh);
     bool full = w == TRegionWork::Full;
     if (!full) {
       // New normals only: an attribute change, so that a later pass does not rebuild it.
@@ -113,11 +122,11 @@ TRegenerateResult TMeshsGL::Regenerate() {
   // The geometry bits have served: a later pass rebuilds only what changes after this one. (A
   // paint clears every bit anyway; a document that is not painted, as in batch work, relies on
   // this.)
-  for (auto [region, w] : work) {
-    if (!Holds(*region)) continue;
-    region->ChangeFlags = static_cast<std::uint8_t>(region->ChangeFlags & ~cfGeometry);
-    for (std::size_t i = 0; i < region->LineCount(); ++i) {
-      TLineGL* line = region->Line(i);
+  for (auto [mesh, w] : work) {
+    if (!Holds(*mesh)) continue;
+    mesh->ChangeFlags = static_cast<std::uint8_t>(mesh->ChangeFlags & ~cfGeometry);
+    for (std::size_t i = 0; i < mesh->LineCount(); ++i) {
+      TLineGL* line = mesh->Line(i);
       line->ChangeFlags = static_cast<std::uint8_t>(line->ChangeFlags & ~cfGeometry);
       for (TVertexGL* node : line->Nodes())
         node->ChangeFlags = static_cast<std::uint8_t>(node->ChangeFlags & ~cfGeometry);

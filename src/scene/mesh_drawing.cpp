@@ -51,7 +51,8 @@ void TMeshGL::EmitFaces(bool normals, bool colours, bool texCoords, float alphaF
   const std::size_t corners = FaceCorners();
   const bool smooth = normals && IsSmooth() && NormalCount() == VertexCount();
   const bool faceNormals = normals && !smooth && NormalCount() == FaceCount();
-  colours = colours && ColourCells() == VertexCount();
+  // (a sweep keeps its node colours and node references after the vertex cells)
+  colours = colours && ColourCells() >= VertexCount();
   texCoords = texCoords && ColourCells() == IndexCount() + 2;
   glBegin(corners == 4 ? GL_QUADS : GL_TRIANGLES);
   for (std::size_t f = 0; f < FaceCount(); ++f) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "scene/meshes.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -19,7 +20,10 @@ enum class Row {
   DoubleSided,
   Flip,
   Shading,
-  MainContour
+  MainContour,
+  RelativeAngle,
+  Path,
+  Profile
 };
 
 Row RowOf(const TMeshGL& mesh, int index) {
@@ -48,7 +52,12 @@ Row RowOf(const TMeshGL& mesh, int index) {
     case 8:
       return Row::Shading;
     case 9:
+      if (mesh.Kind == okSweep) return Row::RelativeAngle;
       return mesh.Kind == okRegion && mesh.LineCount() > 0 ? Row::MainContour : Row::None;
+    case 10:
+      return mesh.Kind == okSweep && mesh.LineCount() >= 1 ? Row::Path : Row::None;
+    case 11:
+      return mesh.Kind == okSweep && mesh.LineCount() >= 2 ? Row::Profile : Row::None;
     default:
       return Row::None;
   }
@@ -59,11 +68,14 @@ TOptionKind KindOf(Row row) {
     case Row::Name:
     case Row::VertexColour:
     case Row::MainContour:
+    case Row::Path:
+    case Row::Profile:
       return TOptionKind::ShortString;
     case Row::Colour:
       return TOptionKind::List;
     case Row::Transparency:
     case Row::SelfIllum:
+    case Row::RelativeAngle:
       return TOptionKind::Int;
     case Row::Fit:
     case Row::Smooth:
@@ -79,7 +91,9 @@ TOptionKind KindOf(Row row) {
 
 }  // namespace
 
-int MeshOptionCount(const TMeshGL& mesh) { return mesh.Kind == okRegion ? 9 : 8; }
+int MeshOptionCount(const TMeshGL& mesh) {
+  return mesh.Kind == okRegion ? 9 : mesh.Kind == okSweep ? 11 : 8;
+}
 
 void GetMeshOption(const TMeshGL& mesh, int index, TOptionItem& item, TPropertyScratch& scratch) {
   const Row row = RowOf(mesh, index);
@@ -125,6 +139,18 @@ void GetMeshOption(const TMeshGL& mesh, int index, TOptionItem& item, TPropertyS
       scratch.Text = mesh.Line(0)->NameText();
       item = TOptionItem(kind, "主轮廓", &scratch.Text);
       return;
+    case Row::RelativeAngle:
+      item = TOptionItem(kind, "相对角",
+                         std::int32_t{static_cast<const TLoftGL&>(mesh).RelativeAngle()});
+      return;
+    case Row::Path:
+      scratch.Text = mesh.Line(0)->NameText();
+      item = TOptionItem(kind, "路径", &scratch.Text);
+      return;
+    case Row::Profile:
+      scratch.Text = mesh.Line(1)->NameText();
+      item = TOptionItem(kind, "轮廓", &scratch.Text);
+      return;
     case Row::None:
       item = TOptionItem();
       return;
@@ -149,6 +175,15 @@ bool SetMeshOption(TMeshGL& mesh, int index, const TOptionInput& input) {
     case Row::MainContour:
       if (text == nullptr) return false;
       mesh.Line(0)->SetName(*text);
+      return true;
+    case Row::Path:
+    case Row::Profile:
+      if (text == nullptr) return false;
+      mesh.Line(row == Row::Path ? 0 : 1)->SetName(*text);
+      return true;
+    case Row::RelativeAngle:
+      if (number == nullptr) return false;
+      static_cast<TLoftGL&>(mesh).SetRelativeAngle(*number);
       return true;
     case Row::Colour: {
       const auto* choice = std::get_if<TListChoice>(&input.Value);

@@ -340,7 +340,8 @@ void TMeshGL::ReverseFaces() {
 
 std::uint8_t TMeshGL::MinVertexAlpha() const {
   if (fields_.ColourMode != cmVertex) return 255;
-  for (std::size_t i = 0; i < ColourCells(); ++i)
+  // (only the vertex cells: a sweep keeps node colours and references after them)
+  for (std::size_t i = 0; i < std::min(ColourCells(), VertexCount()); ++i)
     if (CellAlpha(ColourCell(i)) < 255) return CellAlpha(ColourCell(i));
   return 255;
 }

@@ -254,6 +254,12 @@ class TContourGL : public TMeshGL {
   // Takes `line` out: cfGeometry, notify, its count, the cell; the region leaves its collection
   // when no line remains.
   void RemoveLine(TLineGL& line);
+  // A further outline after the others (its count raised while held): cfGeometry, notify; false
+  // when the region has it already. The region triangulates again at the next regeneration.
+  bool AttachLine(TLineGL& line);
+  // One of the region's lines becomes its main outline (moved to the first place): cfGeometry,
+  // notify; false when it is not one of them or is the main one already.
+  bool SetMainLine(TLineGL& line);
   // Whether p lies inside one of the triangles.
   bool ContainsPoint(const TV3f& p) const;
   // The first triangle holding both nodes, with its normal; -1 when none.

@@ -5,6 +5,7 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -31,6 +32,7 @@ std::unique_ptr<TPickAbleObject> MakeObjectOfKind(std::uint8_t kind) {
     case okRect: return std::make_unique<TRectGL>();
     case okCircle: return std::make_unique<TCircleGL>();
     case okRegion: return std::make_unique<TContourGL>();
+    case okSweep: return std::make_unique<TLoftGL>();
     case okBoard: {
       // Billboards are composites like groups and copies: until their class registers its maker,
       // a clone (an undo snapshot) keeps at least the kind, so it routes back to the composites.

@@ -338,6 +338,26 @@ void TContourGL::RemoveLine(TLineGL& line) {
     if (auto* meshes = dynamic_cast<TMeshsGL*>(OwnerCollection())) meshes->Remove(*this);
 }
 
+bool TContourGL::AttachLine(TLineGL& line) {
+  if (IndexOfLine(&line) >= 0) return false;
+  BeginChange(cfGeometry);
+  if (OwnerCollection() != nullptr) ++line.RefCount;
+  const std::int32_t cell = HandleCell(&line);
+  data_.InsertBlock(LineCount(), &cell, 1);
+  ++fields_.LineCount;
+  return true;
+}
+
+bool TContourGL::SetMainLine(TLineGL& line) {
+  const std::ptrdiff_t at = IndexOfLine(&line);
+  if (at <= 0) return false;
+  BeginChange(cfGeometry);
+  const std::int32_t cell = data_[static_cast<std::size_t>(at)];
+  data_.DeleteRange(static_cast<std::size_t>(at), 1);
+  data_.InsertBlock(0, &cell, 1);
+  return true;
+}
+
 bool TContourGL::DropHeld(TPickAbleObject& held) {
   auto* line = dynamic_cast<TLineGL*>(&held);
   if (line == nullptr || IndexOfLine(line) < 0) return false;

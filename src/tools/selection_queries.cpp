@@ -8,6 +8,7 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
+#include "scene/sweeps.h"
 #include "tools/selection_options.h"
 
 namespace tessane {
@@ -140,6 +141,18 @@ TContourGL* TakeRegion(TSelectManager& manager) {
       }
   manager.ClearSelection();
   return region;
+}
+
+TLoftGL* TakeSweep(TSelectManager& manager) {
+  TLoftGL* sweep = nullptr;
+  if (CommonClassAt(manager.Selection(), 7) == TSelClass::Loft)
+    for (TPickAbleObject* o : manager.Selection())
+      if (KindCode(o->Kind) == okSweep && o->SelMode == kChosen) {
+        sweep = static_cast<TLoftGL*>(o);
+        break;
+      }
+  manager.ClearSelection();
+  return sweep;
 }
 
 std::optional<std::int32_t> VertexColourOf(const TSelectManager& manager, const TVertexGL& node,

@@ -15,6 +15,7 @@ namespace tessane {
 
 class TRootGL;
 class TContourGL;
+class TLoftGL;
 
 // The points of the selection, last entry first: every node, and the bounding corners of a
 // chosen sweep or composite. Lines and regions count through their nodes.
@@ -41,6 +42,8 @@ bool AlignViewToSelection(TRootGL& root);
 // The first chosen region (SelMode exactly 0x80) when all chosen objects are regions; the
 // selection is cleared in every case.
 TContourGL* TakeRegion(TSelectManager& manager);
+// The same for sweeps.
+TLoftGL* TakeSweep(TSelectManager& manager);
 
 // The vertex-colour cell of the node in a selected region or sweep in vertex-colour mode (only
 // those holding `line` when it is given), else in a hovered one; none when none holds it.

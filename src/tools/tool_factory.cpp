@@ -5,13 +5,16 @@
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
 #include "tools/extrude_tool.h"
+#include "tools/insert_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
+#include "tools/patch_tool.h"
 #include "tools/rect_tool.h"
 #include "tools/rotate_tool.h"
 #include "tools/scale_tool.h"
 #include "tools/sketch_tool.h"
+#include "tools/sweep_tool.h"
 #include "tools/transform_tool.h"
 
 namespace tessane {
@@ -42,6 +45,12 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TMirrorTool>(root);
     case kToolExtrude:
       return std::make_unique<TExtrudeTool>(root);
+    case kToolSweep:
+      return std::make_unique<TLoftTool>(root);
+    case kToolInsertNodes:
+      return std::make_unique<TDefineTool>(root);
+    case kToolPatch:
+      return std::make_unique<TTessTool>(root);
     default:
       return nullptr;
   }

@@ -18,6 +18,7 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
+#include "scene/sweeps.h"
 #include "tools/bool_results.h"
 #include "tools/extrude_outlines.h"
 #include "tools/extrusion.h"
@@ -553,6 +554,71 @@ inline const std::vector<TSceneCase>& SceneCases() {
          AutoWeld(b.Root(), 0.001);
          b.Root().CommitStep();
          b.TopView();
+       }},
+      {"sweep_skirting",
+       "a grey L-shaped floor seen from inside the room towards its outer corner, with a white "
+       "skirting swept along its two outer edges, turning the corner on a mitre",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, false);
+         b.Face({{0, 0, 0}, {5, 0, 0}, {5, 1.5f, 0}, {1.5f, 1.5f, 0}, {1.5f, 4, 0}, {0, 4, 0}},
+                {150, 150, 150});
+         // The path runs along the outer walls x = 0 and y = 0.
+         TLineGL* path = b.Line({{0, 4, 0}, {0, 0, 0}, {5, 0, 0}});
+         // The profile drawn flat at the side: 12 cm high, 2 cm thick with a rounded top.
+         TLineGL* profile = b.Line({{8, 0, 0},
+                                    {8, 0.02f, 0},
+                                    {8, 0.02f, 0.08f},
+                                    {8, 0.035f, 0.1f},
+                                    {8, 0.02f, 0.12f},
+                                    {8, 0, 0.12f}});
+         auto* sweep = static_cast<TLoftGL*>(b.Root().Meshes().Add(BuildSweep(*path, *profile)));
+         sweep->SetColour({250, 250, 240});
+         b.Root().Lines().SetShown(false);
+         b.Root().CommitStep();
+         TCameraGL& camera = b.Camera();
+         camera.SetProjection(false);
+         camera.SetUp({0, 0, 1});
+         camera.SetEye({4, 4, 1.2f});
+         camera.SetCentre({0.3f, 0.3f, 0});
+         camera.SetDepthRange(100);
+         camera.SetScale(0.45f);
+       }},
+      {"sweep_closed_frame",
+       "a blue picture frame: a square hollow profile swept round a closed square path standing "
+       "upright, mitred at all four corners with no seam, seen obliquely",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, false);
+         TLineGL* path = b.ClosedLine({{0, 0, 0}, {3, 0, 0}, {3, 0, 2}, {0, 0, 2}});
+         TLineGL* profile = b.ClosedLine({{6, 0, 0}, {6.2f, 0, 0}, {6.2f, 0.3f, 0}, {6, 0.3f, 0}});
+         auto* sweep = static_cast<TLoftGL*>(b.Root().Meshes().Add(BuildSweep(*path, *profile)));
+         sweep->SetColour({60, 110, 220});
+         b.Root().Lines().SetShown(false);
+         b.Root().CommitStep();
+         Oblique(b, false);
+         b.Camera().SetCentre({1.5f, 0, 1});
+         b.Camera().SetEye({-2.5f, -7, 5});
+       }},
+      {"region_patched_split",
+       "two warped quadrilateral regions, one corner lifted, each with a split line patched in: "
+       "the left one along the diagonal through the lifted corner, the right one along the "
+       "other diagonal, so their folds run crosswise and the shading differs",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         for (float x0 : {0.0f, 5.0f}) {
+           TLineGL* outline =
+               b.ClosedLine({{x0, 0, 0}, {x0 + 4, 0, 0}, {x0 + 4, 4, 1.5f}, {x0, 4, 0}});
+           TContourGL* region = b.Region({outline}, {240, 200, 60});
+           region->SetDoubleSided(true);
+           // The split line the patch tool adds: the left one along nodes 0-2, the right one
+           // along nodes 1-3.
+           const std::size_t from = x0 > 0 ? 1 : 0;
+           region->SetSplitPairs({outline->NodeAt(from), outline->NodeAt(from + 2)});
+         }
+         b.Root().CommitStep();
+         Oblique(b, false);
        }},
   };
   return cases;
