@@ -2,17 +2,21 @@
 
 #include "document/root.h"
 #include "tools/area_zoom_tool.h"
+#include "tools/bevel_tool.h"
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/extend_tool.h"
 #include "tools/extrude_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
+#include "tools/offset_tool.h"
 #include "tools/rect_tool.h"
 #include "tools/rotate_tool.h"
 #include "tools/scale_tool.h"
 #include "tools/sketch_tool.h"
 #include "tools/transform_tool.h"
+#include "tools/trim_tool.h"
 
 namespace tessane {
 
@@ -42,6 +46,14 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TMirrorTool>(root);
     case kToolExtrude:
       return std::make_unique<TExtrudeTool>(root);
+    case kToolTrim:
+      return std::make_unique<TTrimTool>(root);
+    case kToolExtend:
+      return std::make_unique<TExtendTool>(root);
+    case kToolOffset:
+      return std::make_unique<TOutLineTool>(root);
+    case kToolBevel:
+      return std::make_unique<TBevelTool>(root);
     default:
       return nullptr;
   }
