@@ -418,5 +418,25 @@ TEST_F(TrimExtendTest, AFenceExtendsTheOpenLinesItCrosses) {
   EXPECT_NEAR(b->NodePos(1).x, 3, 1e-6);
 }
 
+// The fence is made of window positions: a full paint (the view may have changed) drops it. A
+// boundary that leaves the document is let go.
+TEST_F(TrimExtendTest, AFenceIsLostWithTheViewAndABoundaryWithTheDocument) {
+  TLineGL* boundary = Draw({{0, -2, 0}, {0, 2, 0}});
+  auto& tool = StartTool<TTrimTool>(kToolTrim, boundary);
+  TInputEvent press;
+  press.Kind = TEventKind::Press;
+  press.Shift = kLeftButton;
+  press.X = int(Px(1));
+  press.Y = int(Py(1.5f));
+  tool.HandleEvent(press);
+  ASSERT_TRUE(tool.Fencing());
+  tool.BeforeFullPaint();
+  EXPECT_FALSE(tool.Fencing());
+  EXPECT_EQ(tool.BoundaryObject(), boundary);
+  root->Lines().Remove(*boundary);
+  EXPECT_EQ(tool.BoundaryObject(), nullptr);
+  EXPECT_EQ(tool.GetPrompt(), "拾取边界");
+}
+
 }  // namespace
 }  // namespace tessane
