@@ -2,13 +2,16 @@
 
 #include "document/root.h"
 #include "tools/area_zoom_tool.h"
+#include "tools/bevel_tool.h"
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/extend_tool.h"
 #include "tools/extrude_tool.h"
 #include "tools/insert_tool.h"
 #include "tools/line_tool.h"
 #include "tools/mirror_tool.h"
 #include "tools/move_tool.h"
+#include "tools/offset_tool.h"
 #include "tools/patch_tool.h"
 #include "tools/rect_tool.h"
 #include "tools/rotate_tool.h"
@@ -16,6 +19,7 @@
 #include "tools/sketch_tool.h"
 #include "tools/sweep_tool.h"
 #include "tools/transform_tool.h"
+#include "tools/trim_tool.h"
 
 namespace tessane {
 
@@ -51,6 +55,14 @@ std::unique_ptr<TBaseTool> MakeTool(TRootGL& root, std::uint8_t id) {
       return std::make_unique<TDefineTool>(root);
     case kToolPatch:
       return std::make_unique<TTessTool>(root);
+    case kToolTrim:
+      return std::make_unique<TTrimTool>(root);
+    case kToolExtend:
+      return std::make_unique<TExtendTool>(root);
+    case kToolOffset:
+      return std::make_unique<TOutLineTool>(root);
+    case kToolBevel:
+      return std::make_unique<TBevelTool>(root);
     default:
       return nullptr;
   }

@@ -19,10 +19,15 @@
 #include "scene/meshes.h"
 #include "scene/nodes.h"
 #include "scene/sweeps.h"
+#include "tools/bevel_tool.h"
 #include "tools/bool_results.h"
+#include "tools/extend_tool.h"
 #include "tools/extrude_outlines.h"
 #include "tools/extrusion.h"
 #include "tools/finish_operation.h"
+#include "tools/offset_geometry.h"
+#include "tools/offset_tool.h"
+#include "tools/trim_tool.h"
 
 namespace tessane::scenes {
 
@@ -249,6 +254,63 @@ inline void RectCircleBoolean(TCaseBuilder& b, TBoolOperation operation) {
     made[i]->SetWidth(2);
     b.Region({made[i]}, colours[i % 3]);
   }
+}
+
+// The trim or extend tool clicked on `line` at the world point `at` with `boundary` picked, in the
+// top view the picture is taken in.
+template <class TTool>
+inline void ClickBoundaryTool(TCaseBuilder& b, TPickAbleObject& boundary, TLineGL& line,
+                              const TV3f& at) {
+  b.TopView();
+  b.Camera().SetupProjection(96.0);
+  TTool tool(b.Root());
+  float x = 0, y = 0;
+  if (tool.SetBoundary(&boundary) && b.Camera().WorldToScreen(at, x, y)) tool.ApplyAt(line, x, y);
+  b.Root().CommitStep();
+}
+
+// The offset tool on one line, picked at its segment ending at node k, applied at `angle` and
+// `distance` as a click would.
+inline void OffsetLine(TCaseBuilder& b, TLineGL& line, std::size_t k, int angle, float distance) {
+  const TAppOptions saved = AppOptions();
+  b.Root().SelectManager().AddObjects({&line});
+  {
+    TOutLineTool tool(b.Root());
+    tool.Picked = true;
+    tool.RefLine = &line;
+    const std::size_t n = line.NodeSlots();
+    tool.RefDir = Normalize(line.NodePos(k) - line.NodePos(k == 0 ? n - 1 : k - 1));
+    if (SegmentNormal(line, k, tool.RefNormal)) {
+      tool.SegmentIndex.assign(tool.Lines.size(), k);
+      tool.Angle = {true, angle};
+      tool.Apply(distance);
+    }
+    b.Root().ClearSelection();
+  }
+  AppOptions() = saved;
+  b.Root().CommitStep();
+}
+
+// The bevel tool on node `corner` of the line with the method and value given; the tool settings
+// are put back afterwards so the project keeps its defaults.
+inline void BevelCorner(TCaseBuilder& b, TLineGL& line, std::size_t corner, int method,
+                        float value) {
+  const TAppOptions saved = AppOptions();
+  AppOptions().BevelMethod = static_cast<std::uint8_t>(method);
+  AppOptions().BevelValue = {false, value};
+  b.Root().SelectManager().AddObjects({line.NodeAt(corner)});
+  {
+    TBevelTool tool(b.Root());
+    tool.Apply();
+  }
+  AppOptions() = saved;
+  b.Root().CommitStep();
+}
+
+// An L of two 3 m legs with a 2-pixel stroke, its corner at (3, 0).
+inline TLineGL* Ell(TCaseBuilder& b) {
+  b.ShowKinds(false, true);
+  return b.Line({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}, {kBlack, 2});
 }
 
 }  // namespace detail
@@ -619,6 +681,50 @@ inline const std::vector<TSceneCase>& SceneCases() {
          }
          b.Root().CommitStep();
          Oblique(b, false);
+       }},
+      {"trim_cross",
+       "a cross of a black and a red line; the black one trimmed at the red one: a T, the right "
+       "arm gone",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TLineGL* across = b.Line({{-3, 0, 0}, {3, 0, 0}}, {kBlack, 2});
+         TLineGL* upright = b.Line({{0, -2, 0}, {0, 2, 0}}, {kRed, 2});
+         ClickBoundaryTool<TTrimTool>(b, *upright, *across, {1.5f, 0, 0});
+         b.TopView();
+       }},
+      {"extend_to_region",
+       "a yellow square region and a black line left of it, extended to the region's outline at "
+       "its left side",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TContourGL* region = b.Face({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}});
+         TLineGL* line = b.Line({{-3, 1.5f, 0}, {-2, 1.5f, 0}}, {kBlack, 2});
+         ClickBoundaryTool<TExtendTool>(b, *region->Line(0), *line, {-2, 1.5f, 0});
+         b.TopView();
+       }},
+      {"offset_rect", "a black 3 x 2 m rectangle and its copy offset 200 mm outwards around it",
+       160, 120,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TRectGL* rect = b.Rect(0, 0, 3, 2, {kBlack, 2});
+         OffsetLine(b, *rect, 1, 0, 0.2f);
+         b.TopView();
+       }},
+      {"fillet_corner",
+       "an L of two 3 m legs whose corner is rounded with a 1 m fillet of six segments", 160, 120,
+       [](TCaseBuilder& b) {
+         TLineGL* ell = Ell(b);
+         BevelCorner(b, *ell, 1, kBevelFillet, 1.0f);
+         b.TopView();
+       }},
+      {"chamfer_corner", "an L of two 3 m legs whose corner is cut off 1 m along both legs", 160,
+       120,
+       [](TCaseBuilder& b) {
+         TLineGL* ell = Ell(b);
+         BevelCorner(b, *ell, 1, kBevelChamfer, 1.0f);
+         b.TopView();
        }},
   };
   return cases;
