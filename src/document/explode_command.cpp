@@ -4,6 +4,7 @@
 #include "document/line_edits.h"
 #include "document/root.h"
 #include "scene/meshes.h"
+#include "scene/solids.h"
 
 namespace tessane {
 
@@ -19,7 +20,9 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
       objects.push_back(o);
     } else if (const auto* region = dynamic_cast<const TContourGL*>(o)) {
       if (region->SplitPairCount() > 0) objects.push_back(o);
-    } else if (k == okLegend || k == okSweep || IsCompositeKind(k)) {
+    } else if (k == okGroup || k == okCopy) {
+      objects.push_back(o);
+    } else if (k == okLegend || k == okSweep) {
       ++result.NotExploded;
     }
   }
@@ -30,6 +33,8 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
         if (o->Kind == okRect || o->Kind == okCircle) {
           ShapeToClosedLine(root, static_cast<TLineGL&>(*o));
           ++result.ShapesOpened;
+        } else if (IsCompositeKind(o->Kind)) {
+          if (ExplodeComposite(root, *o)) ++result.CompositesExploded;
         } else if (root.Meshes().Explode(static_cast<TMeshGL&>(*o), root.Lines()) > 0) {
           ++result.RegionsSplit;
         }

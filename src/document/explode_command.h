@@ -11,13 +11,17 @@ class TRootGL;
 struct TExplodeResult {
   std::size_t ShapesOpened = 0;  // rectangles and circles become closed lines
   std::size_t RegionsSplit = 0;  // regions split along their split lines
-  std::size_t NotExploded = 0;   // legends, sweeps and composites (they cannot be exploded yet)
+  std::size_t NotExploded = 0;   // legends and sweeps (they cannot be exploded yet)
+  // Groups (their members stay, their copies become groups of their own) and copies (an
+  // independent model, or a group of copied members, at the copy's place).
+  std::size_t CompositesExploded = 0;
 };
 
 // Explode (last command 23, one undo step) over the wholly selected objects outside composites,
 // from the last: a rectangle or circle becomes a closed line with its attributes and name (what
-// held it holds the line); a region with split lines becomes one region per part. Legends, sweeps
-// and composites are left as they are and the status bar says so. The selection is emptied when
+// held it holds the line); a region with split lines becomes one region per part; groups and
+// copies fall apart (see ExplodeComposite). Legends and sweeps are left as they are and the
+// status bar says so. The selection is emptied when
 // anything was exploded.
 TExplodeResult ExplodeSelection(TRootGL& root);
 

@@ -7,11 +7,12 @@
 // objects, so a bad file never leaves a half-built document: Load leaves an empty one, Merge the
 // document as it was.
 //
-// Regions become TContourGL objects in the mesh collection. Kinds whose classes do not exist yet
-// (legends, sweeps, groups, models, copies, block models) are validated and counted in the load
-// report but not turned into objects. Line-type objects that break their node-count rules are
-// dropped, and nodes that no line holds are not created (a closed line of exactly 2 nodes becomes
-// an open line); a region that names a dropped line or node refuses the whole file.
+// Regions become TContourGL objects in the mesh collection; groups, models and copies become
+// composites (a model's block model is kept by its file name). Kinds whose classes do not exist
+// yet (legends, sweeps) are validated and counted in the load report but not turned into objects.
+// Line-type objects that break their node-count rules are dropped, and nodes that no line holds are
+// not created (a closed line of exactly 2 nodes becomes an open line); a region that names a
+// dropped line or node refuses the whole file.
 //
 // Texture records stand in for the texture resources that do not exist yet: a textured region's
 // cell 0 holds the position of its texture in the document's texture table plus 1. Loading adds
@@ -92,6 +93,11 @@ struct TLitLoadReport {
   std::size_t NodesAdded = 0;
   std::size_t LinesAdded = 0;
   std::size_t RegionsAdded = 0;
+  // Groups, models and copies.
+  std::size_t CompositesAdded = 0;
+  // Block models that models place but whose resources are not available: those models show
+  // their bounding boxes.
+  std::size_t MissingBlockModels = 0;
   // Line-type objects breaking their rules, unused nodes, and regions without lines.
   std::size_t Dropped = 0;
   // Records of kinds that are not objects yet, and texture records no region uses.
