@@ -129,7 +129,7 @@ TEST(Actions, EnablingFollowsRulesAndTheWalkThrough) {
 
 TEST(ShortcutCommands, DefaultsLookUpWithoutRegardToCase) {
   const TShortcutCommands list = TShortcutCommands::Defaults();
-  EXPECT_EQ(list.Entries().size(), 54u);
+  EXPECT_EQ(list.Entries().size(), 55u);
   struct Case {
     const char* text;
     const char* action;  // empty: not a command
