@@ -44,9 +44,8 @@ void CheckComposites(const TSceneCollections& s, std::vector<std::string>& out) 
                                                                int depth) {
     if (depth > 64 || (o.Kind != okModel && o.Kind != okGroup)) return;
     ++copies[&o];
-    if (o.Kind == okGroup)
-      for (const TPickAbleObject* m : static_cast<const TGroupGL&>(o).Members())
-        reach(*m, depth + 1);
+    if (const auto* group = dynamic_cast<const TGroupGL*>(&o))
+      for (const TPickAbleObject* m : group->Members()) reach(*m, depth + 1);
   };
   s.Solids.ForEach([&](const TPickAbleObject& o) {
     if (const auto* group = dynamic_cast<const TGroupGL*>(&o)) {

@@ -132,8 +132,8 @@ bool TGroupGL::MembersChanged() const {
   for (const TPickAbleObject* m : members_) {
     check(*m);
     if (changed) return true;
-    if (m->Kind == okGroup) {
-      if (static_cast<const TGroupGL*>(m)->MembersChanged()) return true;
+    if (const auto* nested = dynamic_cast<const TGroupGL*>(m)) {
+      if (nested->MembersChanged()) return true;
       continue;
     }
     // A line's nodes; a mesh's lines and their nodes.

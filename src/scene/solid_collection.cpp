@@ -8,7 +8,8 @@ TGLObjectList TSolidsGL::CopiesOf(const TPickAbleObject& master) const {
   TGLObjectList copies;
   if (master.Kind != okModel && master.Kind != okGroup) return copies;
   ForEach([&](TPickAbleObject& o) {
-    if (o.Kind == okCopy && static_cast<TProxyGL&>(o).Master() == &master) copies.push_back(&o);
+    const auto* copy = dynamic_cast<const TProxyGL*>(&o);
+    if (copy != nullptr && copy->Master() == &master) copies.push_back(&o);
   });
   return copies;
 }

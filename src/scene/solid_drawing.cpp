@@ -42,8 +42,8 @@ void DrawMembersPlain(const TGroupGL& group, int depth) {
   if (depth > 64) return;
   for (TPickAbleObject* m : group.Members()) {
     if (!Visible(*m) || m->Kind == okNode) continue;
-    if (m->Kind == okGroup)
-      DrawMembersPlain(static_cast<const TGroupGL&>(*m), depth + 1);
+    if (const auto* nested = dynamic_cast<const TGroupGL*>(m))
+      DrawMembersPlain(*nested, depth + 1);
     else
       m->DrawPlain();
   }
@@ -53,8 +53,8 @@ void DrawMembersHighlight(const TGroupGL& group, int depth) {
   if (depth > 64) return;
   for (TPickAbleObject* m : group.Members()) {
     if (!Visible(*m) || m->Kind == okNode) continue;
-    if (m->Kind == okGroup)
-      DrawMembersHighlight(static_cast<const TGroupGL&>(*m), depth + 1);
+    if (const auto* nested = dynamic_cast<const TGroupGL*>(m))
+      DrawMembersHighlight(*nested, depth + 1);
     else
       m->DrawHighlight();
   }
@@ -156,8 +156,8 @@ void TGroupGL::RefreshList() {
   if (RefCount == 0 || ListReady()) return;
   // Nested lists first: a list cannot be compiled inside another.
   for (TPickAbleObject* m : members_) {
-    if (m->Kind == okModel) static_cast<TGhostGL*>(m)->RefreshList();
-    if (m->Kind == okGroup) static_cast<TGroupGL*>(m)->RefreshList();
+    if (auto* model = dynamic_cast<TGhostGL*>(m)) model->RefreshList();
+    if (auto* nested = dynamic_cast<TGroupGL*>(m)) nested->RefreshList();
     if (m->Kind == okCopy) {
       TSolidGL* master = static_cast<TProxyGL*>(m)->Master();
       if (master != nullptr && master->Kind == okModel)
@@ -305,8 +305,7 @@ void TSolidsGL::Draw() {
   // Groups draw nothing themselves (their members are in their own collections); those with
   // copies compile their lists first.
   for (std::size_t i = 0; i < groupCount_ && i < Count(); ++i) {
-    auto& group = static_cast<TGroupGL&>(*Items(i));
-    group.RefreshList();
+    if (auto* group = dynamic_cast<TGroupGL*>(Items(i))) group->RefreshList();
   }
   ForEach([](TPickAbleObject& o) {
     if (o.Kind != okGroup && o.IsPlain()) o.Draw();

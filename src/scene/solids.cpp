@@ -53,8 +53,9 @@ void AddCopyWeightAt(TPickAbleObject& target, int delta, int depth) {
   if (target.Kind != okModel && target.Kind != okGroup) return;
   const int count = std::max(0, int(target.RefCount) + delta);
   target.RefCount = static_cast<std::uint16_t>(std::min(count, 0xFFFF));
-  if (target.Kind != okGroup) return;
-  for (TPickAbleObject* m : static_cast<TGroupGL&>(target).Members())
+  const auto* group = dynamic_cast<const TGroupGL*>(&target);
+  if (group == nullptr) return;
+  for (TPickAbleObject* m : group->Members())
     if (m->Kind == okModel || m->Kind == okGroup) AddCopyWeightAt(*m, delta, depth + 1);
 }
 
