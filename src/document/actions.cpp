@@ -84,6 +84,7 @@ constexpr std::array<TActionInfo, kActionCount> kActions{{
     {C::HideSelected, "AHideSel", "隐藏选择", kToolNone, R::Selection, "", ""},
     {C::HideRest, "AHideUnSel", "隐藏其余", kToolNone, R::Selection, "", ""},
     {C::ShowAllHidden, "AHideShow", "全部可见", kToolNone, R::Always, "", ""},
+    {C::Group, "AGroup", "组合", kToolNone, R::SelectionFits, "", "G"},
 }};
 
 constexpr bool CommandsInListOrder() {

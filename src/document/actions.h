@@ -161,9 +161,10 @@ enum class TCommandId : std::uint8_t {
   HideSelected,
   HideRest,
   ShowAllHidden,
+  Group,
 };
 
-inline constexpr std::size_t kActionCount = 71;
+inline constexpr std::size_t kActionCount = 72;
 
 // When an action is enabled outside a walk-through.
 enum class TEnableRule : std::uint8_t {

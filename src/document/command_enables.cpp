@@ -1,5 +1,6 @@
 #include "document/command_enables.h"
 
+#include "document/group_command.h"
 #include "document/root.h"
 #include "scene/meshes.h"
 
@@ -76,6 +77,7 @@ std::array<bool, kActionCount> SelectionAllows(const TRootGL& root) {
   set(TCommandId::Smooth, facts.Mesh);
   set(TCommandId::Explode, facts.Explodable);
   set(TCommandId::Weld, facts.WholeNodes >= 2);
+  set(TCommandId::Group, SelectionGroupable(root));
   return allows;
 }
 

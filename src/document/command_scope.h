@@ -48,6 +48,7 @@ enum class TLastCommand : std::uint8_t {
   ShowAllHidden = 28,
   ShowOneHidden = 29,
   ExportDxf = 30,
+  Group = 31,
   PickFirst = 46,      // a selecting tool picks its objects before its own handler runs
   ToolOperation = 47,  // a tool completes an operation (a click that draws, a selection)
   ReplaceLibraryFile = 48,

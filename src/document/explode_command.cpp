@@ -4,6 +4,7 @@
 #include "document/line_edits.h"
 #include "document/root.h"
 #include "scene/meshes.h"
+#include "scene/solids.h"
 #include "scene/sweep_explode.h"
 #include "scene/sweeps.h"
 
@@ -21,9 +22,9 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
       objects.push_back(o);
     } else if (const auto* region = dynamic_cast<const TContourGL*>(o)) {
       if (region->SplitPairCount() > 0) objects.push_back(o);
-    } else if (k == okSweep) {
+    } else if (k == okSweep || k == okGroup || k == okCopy) {
       objects.push_back(o);
-    } else if (k == okLegend || IsCompositeKind(k)) {
+    } else if (k == okLegend) {
       ++result.NotExploded;
     }
   }
@@ -37,6 +38,8 @@ TExplodeResult ExplodeSelection(TRootGL& root) {
         } else if (auto* sweep = dynamic_cast<TLoftGL*>(o)) {
           if (ExplodeSweep(*sweep, root.Meshes(), root.Lines(), root.Nodes()) > 0)
             ++result.SweepsExploded;
+        } else if (IsCompositeKind(o->Kind)) {
+          if (ExplodeComposite(root, *o)) ++result.CompositesExploded;
         } else if (root.Meshes().Explode(static_cast<TMeshGL&>(*o), root.Lines()) > 0) {
           ++result.RegionsSplit;
         }

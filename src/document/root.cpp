@@ -394,6 +394,8 @@ void TRootGL::AfterHistoryMove(TLastCommand command) {
   // The step brought the regions back with their lines: nothing to rebuild for it.
   linesDirty_ = false;
   solidsDirty_ = true;
+  // What the step brought back may be inside groups with copies: their lists compile again.
+  solids_->UpdateGroups(true);
   MarkRedraw(rfScene);
   SetModified(true);
 }

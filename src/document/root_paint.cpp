@@ -4,6 +4,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "input/snap_markers.h"
+#include "scene/solids.h"
 #include "view/gl_state.h"
 
 namespace tessane {
@@ -50,11 +51,15 @@ void TRootGL::RenderFull(double dpi, bool capture) {
     glEnd();
   }
 
+  // Groups with copies whose members changed compile again; drawing clears the members' marks.
+  solids_->UpdateGroups(false);
+  // Billboards face the eye of this paint.
+  SetViewerEye(camera_->Eye());
   SceneState();
   nodes_->Draw(drawSettings_);
   lines_->Draw();
   meshes_->DrawOpaque();
-  // (composites, with their kinds)
+  solids_->Draw();
   meshes_->DrawTransparent();
 
   if (capture) {

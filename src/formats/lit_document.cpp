@@ -14,12 +14,14 @@
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "geometry/byte_fields.h"
 #include "platform/text_encoding.h"
 #include "scene/meshes.h"
 #include "scene/object_pool.h"
 #include "scene/sweeps.h"
+#include "scene/solids.h"
 
 namespace tessane {
 
@@ -135,8 +137,62 @@ struct TWalkTarget {
   virtual void Node(const TLitNode& node) = 0;
   virtual void Line(const TLitLine& line) = 0;
   virtual void Mesh(const TLitMesh& mesh) = 0;
+  virtual void Composite(const TLitComposite& composite) = 0;
   virtual void Finish(const TLitContent& frame) = 0;
 };
+
+// Whether a composite has a record: groups, models and copies (billboards have none).
+bool CompositeWritable(const TPickAbleObject& object) {
+  return object.Kind == okGroup || object.Kind == okModel || object.Kind == okCopy;
+}
+
+void PutMatrix(std::uint8_t* p, const TM44f& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) std::memcpy(p + 16 * r + 4 * c, &m.m[r][c], 4);
+}
+
+TM44f GetMatrix(const std::uint8_t* p) {
+  TM44f m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) std::memcpy(&m.m[r][c], p + 16 * r + 4 * c, 4);
+  return m;
+}
+
+// The record of a group, model or copy whose ids (Tag - 1) and block-model numbers are known.
+// Members without a record (kinds the file cannot hold) are left out of a group's list.
+void FillCompositeRecord(const TPickAbleObject& object, const std::vector<std::string>& blockModels,
+                         TLitComposite& record) {
+  record.Head = HeadOf(object);
+  record.Refs.clear();
+  if (const auto* group = dynamic_cast<const TGroupGL*>(&object)) {
+    record.Tag = TLitTag::Group;
+    record.Fields.assign(kLitGroupBodySize - kLitHeadSize, 0);
+    record.Fields[0] = group->Pickable;
+    std::copy(group->Padding.begin(), group->Padding.end(), record.Fields.begin() + 1);
+    for (const TPickAbleObject* m : group->Members())
+      if (m->Tag > 0) record.Refs.push_back(static_cast<std::uint32_t>(m->Tag - 1));
+  } else if (const auto* model = dynamic_cast<const TGhostGL*>(&object)) {
+    record.Tag = TLitTag::Model;
+    record.Fields.assign(kLitModelBodySize - kLitHeadSize, 0);
+    std::uint8_t* p = record.Fields.data();
+    PutMatrix(p, model->Matrix);
+    p[64] = model->Mirrored;
+    p[65] = model->TexturesOff;
+    p[66] = model->SelfIllum;
+    p[67] = model->Transparency;
+    p[68] = model->BlendColour.r;
+    p[69] = model->BlendColour.g;
+    p[70] = model->BlendColour.b;
+    p[71] = model->NeedsNormalize;
+    const auto at = std::find(blockModels.begin(), blockModels.end(), model->Resource);
+    record.Refs.push_back(static_cast<std::uint32_t>(at - blockModels.begin()));
+  } else if (const auto* copy = dynamic_cast<const TProxyGL*>(&object)) {
+    record.Tag = TLitTag::Copy;
+    record.Fields.assign(kLitCopyBodySize - kLitHeadSize, 0);
+    PutMatrix(record.Fields.data(), copy->Matrix);
+    record.Refs.push_back(static_cast<std::uint32_t>(copy->Master()->Tag - 1));
+  }
+}
 
 std::size_t SweepRawColourCells(const TLoftGL& sweep);
 
@@ -286,6 +342,13 @@ std::size_t WalkDocument(const TLitDocument& doc,
       frame.Textures.push_back(table[i]);
     }
   }
+  // The block models that models use, numbered in the order of their first use.
+  doc.Solids->ForEach([&](TPickAbleObject& object) {
+    const auto* model = dynamic_cast<const TGhostGL*>(&object);
+    if (model != nullptr && std::find(frame.BlockModels.begin(), frame.BlockModels.end(),
+                                      model->Resource) == frame.BlockModels.end())
+      frame.BlockModels.push_back(model->Resource);
+  });
   target.Begin(frame);
 
   // Ids go into the objects' scratch Tag as id + 1, so 0 means "not written".
@@ -356,12 +419,31 @@ std::size_t WalkDocument(const TLitDocument& doc,
     mesh->Tag = static_cast<std::int32_t>(++nextId);
     target.Mesh(meshRecord);
   });
-  skipped += doc.Solids->Count();
+  // Composites: every group, model and copy takes its id first, since a group may hold members
+  // written after it; then the records follow in collection order.
+  std::vector<TPickAbleObject*> composites;
+  doc.Solids->ForEach([&](TPickAbleObject& object) {
+    const auto* copy = dynamic_cast<const TProxyGL*>(&object);
+    if (!CompositeWritable(object) ||
+        (object.Kind == okCopy && (copy == nullptr || copy->Master() == nullptr))) {
+      ++skipped;
+      return;
+    }
+    composites.push_back(&object);
+    tagged.push_back(&object);
+    object.Tag = static_cast<std::int32_t>(++nextId);
+  });
+  TLitComposite compositeRecord;
+  for (TPickAbleObject* object : composites) {
+    FillCompositeRecord(*object, frame.BlockModels, compositeRecord);
+    target.Composite(compositeRecord);
+  }
 
   for (const TPickAbleObject* object : *doc.HideList) {
     if (object == nullptr || object->Tag <= 0) continue;
     const TbaseColl* owner = object->OwnerCollection();
-    if (owner != doc.Nodes && owner != doc.Lines && owner != doc.Meshes) continue;
+    if (owner != doc.Nodes && owner != doc.Lines && owner != doc.Meshes && owner != doc.Solids)
+      continue;
     frame.HideList.push_back(static_cast<std::uint32_t>(object->Tag - 1));
   }
   frame.ViewRecords = *doc.ViewRecords;
@@ -381,6 +463,9 @@ TLitContent TLitWriter::Content(const std::array<std::uint8_t, kLitHeaderSize>& 
     void Node(const TLitNode& node) override { content.Nodes.push_back(node); }
     void Line(const TLitLine& line) override { content.Lines.push_back(line); }
     void Mesh(const TLitMesh& mesh) override { content.Meshes.push_back(mesh); }
+    void Composite(const TLitComposite& composite) override {
+      content.Composites.push_back(composite);
+    }
     void Finish(const TLitContent&) override {}
     TLitContent& content;
   };
@@ -401,6 +486,7 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
     void Node(const TLitNode& node) override { writer.Node(node); }
     void Line(const TLitLine& line) override { writer.Line(line); }
     void Mesh(const TLitMesh& mesh) override { writer.Mesh(mesh); }
+    void Composite(const TLitComposite& composite) override { writer.Composite(composite); }
     void Finish(const TLitContent& frame) override { writer.Finish(frame); }
     TLitStreamWriter writer;
   };
@@ -420,6 +506,13 @@ std::vector<std::uint8_t> TLitWriter::Write(const std::array<std::uint8_t, kLitH
   doc_.Meshes->ForEach([&](const TPickAbleObject& object) {
     if (const auto* mesh = dynamic_cast<const TMeshGL*>(&object))
       size += 1 + kLitSweepBodySize + 4 + 4 * mesh->Data().Count();
+  });
+  doc_.Solids->ForEach([&](const TPickAbleObject& object) {
+    size += 1 + kLitModelBodySize + 4;
+    if (const auto* group = dynamic_cast<const TGroupGL*>(&object))
+      size += 4 * group->Members().size();
+    if (const auto* model = dynamic_cast<const TGhostGL*>(&object))
+      size += 5 + model->Resource.size();
   });
   for (const TLitTexture& texture : TexturesOf(doc_))
     size += 1 + 4 + texture.FileName.size() + kLitTextureSettingsSize;
@@ -579,7 +672,10 @@ class SceneBuilder : public TLitObjectSink {
     auto region = std::make_unique<TContourGL>();
     region->SetRaw(fields, std::move(cells));
     TakeHead(*region, record.Head);
-    Remember(uses_.size() + lines_.size() + meshIndex, doc_.Meshes->Add(std::move(region)));
+    TPickAbleObject* added = doc_.Meshes->Add(std::move(region));
+    if (meshes_.size() <= meshIndex) meshes_.resize(meshIndex + 1, nullptr);
+    meshes_[meshIndex] = added;
+    Remember(uses_.size() + lines_.size() + meshIndex, added);
     return true;
   }
   // Builds the sweep of a record whose lines become objects and adds it to the meshes. Its cells
@@ -630,7 +726,97 @@ class SceneBuilder : public TLitObjectSink {
     sweep->SetRaw(fields, std::move(cells));
     sweep->LoadRelativeAngle(static_cast<std::int32_t>(GetU32(record.Fields.data() + 28)));
     TakeHead(*sweep, record.Head);
-    Remember(uses_.size() + lines_.size() + meshIndex, doc_.Meshes->Add(std::move(sweep)));
+    TPickAbleObject* added = doc_.Meshes->Add(std::move(sweep));
+    if (meshes_.size() <= meshIndex) meshes_.resize(meshIndex + 1, nullptr);
+    meshes_[meshIndex] = added;
+    Remember(uses_.size() + lines_.size() + meshIndex, added);
+  }
+
+  // Builds the groups, models and copies of a file found sound, after its meshes (`meshCount`
+  // mesh records). Models, then groups (without members) and copies join in file order; the
+  // groups take their members once every composite exists (a group may hold composites that
+  // follow it), and only then do copies count on their masters. A member already held by an
+  // earlier group, or one that was left out, is dropped from the group; a group left without
+  // members and a copy without master are left out. Answers the number left out.
+  std::size_t Composites(const TLitContent& content, std::size_t meshCount) {
+    const std::size_t base = uses_.size() + lines_.size() + meshCount;
+    meshes_.resize(meshCount, nullptr);
+    std::vector<std::unique_ptr<TSolidGL>> made(content.Composites.size());
+    composites_.assign(content.Composites.size(), nullptr);
+    for (std::size_t i = 0; i < content.Composites.size(); ++i) {
+      const TLitComposite& record = content.Composites[i];
+      const std::uint8_t* f = record.Fields.data();
+      if (record.Tag == TLitTag::Model) {
+        auto model = std::make_unique<TGhostGL>();
+        model->Matrix = GetMatrix(f);
+        model->Mirrored = f[64];
+        model->TexturesOff = f[65];
+        model->SelfIllum = f[66];
+        model->Transparency = f[67];
+        model->BlendColour = {f[68], f[69], f[70]};
+        model->NeedsNormalize = f[71];
+        model->Resource = content.BlockModels[record.Refs[0]];
+        made[i] = std::move(model);
+      } else if (record.Tag == TLitTag::Group) {
+        auto group = std::make_unique<TGroupGL>();
+        group->Pickable = f[0];
+        std::copy(f + 1, f + 4, group->Padding.begin());
+        made[i] = std::move(group);
+      } else {
+        auto copy = std::make_unique<TProxyGL>();
+        copy->Matrix = GetMatrix(f);
+        made[i] = std::move(copy);
+      }
+      TakeHead(*made[i], record.Head);
+      // A copy keeps its flags in the count's field: they load, only a count starts at 0.
+      made[i]->RefCount = record.Tag == TLitTag::Copy
+                              ? static_cast<std::uint16_t>(record.Head.RefCount & 0x00FF)
+                              : 0;
+      composites_[i] = made[i].get();
+    }
+    std::size_t leftOut = 0;
+    auto join = [&](std::size_t i) {
+      composites_[i] = doc_.Solids->Add(std::move(made[i]));
+      Remember(base + i, composites_[i]);
+    };
+    // Models and groups first; copies need their masters' membership to count.
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (content.Composites[i].Tag == TLitTag::Model) join(i);
+    std::vector<std::size_t> groups;
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (content.Composites[i].Tag == TLitTag::Group) {
+        groups.push_back(i);
+        join(i);
+      }
+    std::unordered_set<const TPickAbleObject*> taken;
+    for (const std::size_t i : groups) {
+      TGLObjectList members;
+      for (const std::uint32_t id : content.Composites[i].Refs) {
+        TPickAbleObject* m = ObjectOf(id, base);
+        if (m == nullptr || m == composites_[i] || !taken.insert(m).second) continue;
+        members.push_back(m);
+      }
+      auto& group = static_cast<TGroupGL&>(*composites_[i]);
+      group.SetMembers(std::move(members));
+      group.CountHeld(true, false);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (content.Composites[i].Tag != TLitTag::Copy) continue;
+      auto& copy = static_cast<TProxyGL&>(*made[i]);
+      copy.SetMaster(composites_[content.Composites[i].Refs[0] - base]);
+      join(i);
+    }
+    // What the joins marked is no change of the loaded document.
+    doc_.Solids->ForEach([](TPickAbleObject& o) { o.ChangeFlags = 0; });
+    // Groups emptied by left-out members leave (their members stay).
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+      TPickAbleObject* g = composites_[*it];
+      if (g != nullptr && doc_.Solids->Holds(*g) && g->IsDegenerate()) {
+        doc_.Solids->RemoveKeepingMembers(*g);
+        ++leftOut;
+      }
+    }
+    return leftOut;
   }
   // The objects of the hide list's ids, in its order (left-out objects are skipped).
   std::vector<TPickAbleObject*> Hidden(const std::vector<std::uint32_t>& ids) const {
@@ -648,6 +834,18 @@ class SceneBuilder : public TLitObjectSink {
   std::size_t LinesAdded() const { return added_; }
 
  private:
+  // The object of a file id (null for records left out).
+  TPickAbleObject* ObjectOf(std::uint32_t id, std::size_t compositesAt) const {
+    std::size_t at = id;
+    if (at < nodes_.size()) return nodes_[at];
+    at -= nodes_.size();
+    if (at < lines_.size()) return lines_[at];
+    at -= lines_.size();
+    if (at < meshes_.size()) return meshes_[at];
+    at = id - compositesAt;
+    return at < composites_.size() ? composites_[at] : nullptr;
+  }
+
   void Remember(std::size_t id, TPickAbleObject* object) {
     if (!hidden_.empty() && std::binary_search(hidden_.begin(), hidden_.end(), id))
       found_[static_cast<std::uint32_t>(id)] = object;
@@ -658,6 +856,8 @@ class SceneBuilder : public TLitObjectSink {
   std::vector<std::uint32_t> hidden_;
   std::vector<TVertexGL*> nodes_;  // per node record; null for nodes left out
   std::vector<TLineGL*> lines_;    // per line-type record; null for records left out
+  std::vector<TPickAbleObject*> meshes_;      // per mesh record; null for records left out
+  std::vector<TPickAbleObject*> composites_;  // per composite record
   std::size_t added_ = 0;
   std::unordered_map<std::uint32_t, TPickAbleObject*> found_;
 };
@@ -746,16 +946,28 @@ TLitLoadReport TLitReader::Apply(std::span<const std::uint8_t> bytes, bool merge
     }
   }
 
+  const std::size_t compositesLeftOut = builder.Composites(c, c.Meshes.size());
+  // The block models that models place: their resources are not available (the libraries come
+  // later), so those models show their bounding boxes.
+  std::vector<bool> blockModelUsed(c.BlockModels.size(), false);
+  for (const TLitComposite& comp : c.Composites)
+    if (comp.Tag == TLitTag::Model) blockModelUsed[comp.Refs[0]] = true;
+  const auto modelsUsed =
+      static_cast<std::size_t>(std::count(blockModelUsed.begin(), blockModelUsed.end(), true));
+
   TLitLoadReport report;
   report.NodesAdded = builder.NodesAdded();
   report.LinesAdded = builder.LinesAdded();
   report.RegionsAdded = regions;
   report.SweepsAdded = sweeps;
-  report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines + regionsLeftOut;
+  report.CompositesAdded = c.Composites.size() - compositesLeftOut;
+  report.MissingBlockModels = modelsUsed;
+  report.Dropped = (read.NodeRecords - report.NodesAdded) + counter.droppedLines + regionsLeftOut +
+                   compositesLeftOut;
   report.Unbound =
-      counter.legends + c.Composites.size() +
+      counter.legends +
       static_cast<std::size_t>(std::count(textureUsed.begin(), textureUsed.end(), false)) +
-      c.BlockModels.size();
+      (c.BlockModels.size() - modelsUsed);
   if (!merge) {
     *doc_.HideList = builder.Hidden(c.HideList);
     *doc_.ViewRecords = c.ViewRecords;

@@ -8,11 +8,11 @@
 // document as it was.
 //
 // Regions become TContourGL objects in the mesh collection, sweeps TLoftGL objects (their stored
-// rings kept as they are). Kinds whose classes do not exist yet
-// (legends, groups, models, copies, block models) are validated and counted in the load
-// report but not turned into objects. Line-type objects that break their node-count rules are
-// dropped, and nodes that no line holds are not created (a closed line of exactly 2 nodes becomes
-// an open line); a region that names a dropped line or node refuses the whole file.
+// rings kept as they are); groups, models and copies become composites (a model's block model
+// is kept by its file name). Legends, whose class does not exist yet, are validated and counted
+// in the load report but not turned into objects. Line-type objects that break their node-count
+// rules are dropped, and nodes that no line holds are not created (a closed line of exactly 2
+// nodes becomes an open line); a region that names a dropped line or node refuses the whole file.
 //
 // Texture records stand in for the texture resources that do not exist yet: a textured region's
 // cell 0 holds the position of its texture in the document's texture table plus 1. Loading adds
@@ -94,6 +94,11 @@ struct TLitLoadReport {
   std::size_t LinesAdded = 0;
   std::size_t RegionsAdded = 0;
   std::size_t SweepsAdded = 0;
+  // Groups, models and copies.
+  std::size_t CompositesAdded = 0;
+  // Block models that models place but whose resources are not available: those models show
+  // their bounding boxes.
+  std::size_t MissingBlockModels = 0;
   // Line-type objects breaking their rules, unused nodes, regions without lines, and sweeps whose
   // path or profile is left out.
   std::size_t Dropped = 0;

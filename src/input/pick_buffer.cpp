@@ -9,6 +9,7 @@
 
 #include "geometry/vectors2d.h"
 #include "scene/nodes.h"
+#include "scene/solids.h"
 #include "view/camera.h"
 #include "view/gl_state.h"
 
@@ -152,6 +153,8 @@ void TSelectTable::Build(const TPickSources& sources, const TCameraGL& camera, i
   std::fill(image_.begin(), image_.end(), std::uint8_t{0});
   if (objects_.empty() || width_ == 0 || height_ == 0) return;
 
+  // Billboards turn to the eye of this pass, as the paint showed them.
+  SetViewerEye(camera.Eye());
   DrawIds(camera);
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -100,10 +100,32 @@ TPickAbleObject* TSolidsGL::Add(std::unique_ptr<TPickAbleObject> object) {
 
 void TSolidsGL::Remove(TPickAbleObject& object) {
   if (!Holds(object)) return;
+  // A leaving master takes its copies first.
+  if (object.Kind == okGroup || object.Kind == okModel)
+    for (TPickAbleObject* copy : CopiesOf(object)) Remove(*copy);
+  if (!Holds(object)) return;
+  // A deleted group takes its members out of the document with it (explode keeps them).
+  TGLObjectList members;
+  if (object.Kind == okGroup && !keepMembers_)
+    ForEachHeld(object, [&](TPickAbleObject& m) { members.push_back(&m); });
   object.SetOwner(TOwnerRef());
   object.CountHeld(false, false);
   Forget(object);
   HookedTakeOut(object);
+  for (TPickAbleObject* member : members)
+    if (TbaseColl* coll = member->OwnerCollection()) coll->RemoveObject(*member);
+}
+
+void TSolidsGL::RemoveKeepingMembers(TPickAbleObject& group) {
+  const bool before = keepMembers_;
+  keepMembers_ = true;
+  try {
+    Remove(group);
+  } catch (...) {
+    keepMembers_ = before;
+    throw;
+  }
+  keepMembers_ = before;
 }
 
 void TSolidsGL::AddSilent(std::unique_ptr<TPickAbleObject> object) {

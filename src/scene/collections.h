@@ -88,14 +88,33 @@ class TSolidsGL : public TbaseColl {
   void AddSilent(std::unique_ptr<TPickAbleObject> object) override;
   std::unique_ptr<TPickAbleObject> RemoveSilent(TPickAbleObject& object) override;
   void Clear() override;
-  // Takes `member` out of every group holding it, from the last group to the first.
+  // Takes `member` out of every group holding it, from the last group to the first; a group left
+  // empty leaves the document.
   void RemoveFromGroups(TPickAbleObject& member);
+
+  // The removal of a group that keeps its members in the document (explode): the group's copies
+  // and the group leave, the members stay and are no longer grouped.
+  void RemoveKeepingMembers(TPickAbleObject& group);
+  // The copies whose master is `master`, in collection order.
+  TGLObjectList CopiesOf(const TPickAbleObject& master) const;
+  // The master's matrix changed by `matrix`: its copies keep their places (the inverse is
+  // computed once for all of them).
+  void CopiesFollowTransform(const TPickAbleObject& master, const TM44f& matrix, int mode);
+  // Marks for recompilation every group with copies whose members changed (`all`: every group
+  // with copies, after undo and redo).
+  void UpdateGroups(bool all);
+  // Groups compile their lists (when they have copies), then models, copies and billboards draw;
+  // every member's ChangeFlags become 0 (also when the collection is hidden).
+  void Draw();
+  // The OpenGL context was recreated: every list is forgotten and compiled again when drawn.
+  void ForgetDisplayLists();
 
  private:
   TPickAbleObject* Store(std::unique_ptr<TPickAbleObject>& object, bool hooked);
   void Forget(const TPickAbleObject& object);
   std::size_t groupCount_ = 0;
   std::size_t modelCount_ = 0;
+  bool keepMembers_ = false;
 };
 
 }  // namespace tessane

@@ -1,9 +1,12 @@
 #include "scene/consistency.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+
+#include "scene/solids.h"
 
 namespace tessane {
 
@@ -26,6 +29,65 @@ struct HeldCounts {
   // (node, line) -> slots
   std::map<std::pair<std::uint32_t, const TPickAbleObject*>, std::size_t> slots;
 };
+
+// Groups: members in their own collections, grouped, in one group only. Copies: a model or a
+// group of the document as master. Copy counts of models and groups: recounted from the copies
+// and the groups' membership (a copy of a group shows every model and group inside it).
+void CheckComposites(const TSceneCollections& s, std::vector<std::string>& out) {
+  auto inDocument = [&](const TPickAbleObject& o) {
+    const TbaseColl* c = o.OwnerCollection();
+    return c == &s.Nodes || c == &s.Lines || c == &s.Meshes || c == &s.Solids;
+  };
+  std::unordered_map<const TPickAbleObject*, std::size_t> groupsHolding;
+  std::unordered_map<const TPickAbleObject*, std::size_t> copies;
+  std::function<void(const TPickAbleObject&, int)> reach = [&](const TPickAbleObject& o,
+                                                               int depth) {
+    if (depth > 64 || (o.Kind != okModel && o.Kind != okGroup)) return;
+    ++copies[&o];
+    if (const auto* group = dynamic_cast<const TGroupGL*>(&o))
+      for (const TPickAbleObject* m : group->Members()) reach(*m, depth + 1);
+  };
+  s.Solids.ForEach([&](const TPickAbleObject& o) {
+    if (const auto* group = dynamic_cast<const TGroupGL*>(&o)) {
+      if (group->Members().empty()) out.push_back("solids: " + Describe(o) + " has no members");
+      for (const TPickAbleObject* m : group->Members()) {
+        ++groupsHolding[m];
+        if (!inDocument(*m))
+          out.push_back("solids: " + Describe(o) + " holds " + Describe(*m) +
+                        " which is not in the document");
+        if (!m->IsGrouped())
+          out.push_back("solids: " + Describe(*m) + " is a member of " + Describe(o) +
+                        " without its grouped flag");
+      }
+    } else if (const auto* copy = dynamic_cast<const TProxyGL*>(&o)) {
+      const TSolidGL* master = copy->Master();
+      if (master == nullptr || !s.Solids.Holds(*master) ||
+          (master->Kind != okModel && master->Kind != okGroup))
+        out.push_back("solids: " + Describe(o) + " shows no model or group of the document");
+      else
+        reach(*master, 0);
+    }
+  });
+  for (const auto& [member, n] : groupsHolding)
+    if (n > 1)
+      out.push_back(Describe(*member) + " is a member of " + std::to_string(n) + " groups");
+  auto groupedCheck = [&](const TPickAbleObject& o) {
+    if (o.IsGrouped() && groupsHolding.count(&o) == 0)
+      out.push_back(Describe(o) + " is marked grouped but no group holds it");
+  };
+  for (const TbaseColl* c :
+       {static_cast<const TbaseColl*>(&s.Nodes), static_cast<const TbaseColl*>(&s.Lines),
+        static_cast<const TbaseColl*>(&s.Meshes), static_cast<const TbaseColl*>(&s.Solids)})
+    c->ForEach(groupedCheck);
+  s.Solids.ForEach([&](const TPickAbleObject& o) {
+    if (o.Kind != okModel && o.Kind != okGroup) return;
+    const auto it = copies.find(&o);
+    const std::size_t expected = it == copies.end() ? 0 : it->second;
+    if (o.RefCount != expected)
+      out.push_back(Describe(o) + ": RefCount " + std::to_string(o.RefCount) + ", shown by " +
+                    std::to_string(expected) + " copies");
+  });
+}
 
 }  // namespace
 
@@ -64,6 +126,8 @@ std::vector<std::string> CheckSceneConsistency(const TSceneCollections& s) {
     ++pair->first->slots[{h.Serial(), pair->second}];
   };
   for (const auto& [coll, name] : colls) {
+    // Groups hold their members without counting them.
+    if (coll == &s.Solids) continue;
     coll->ForEach([&](const TPickAbleObject& o) {
       std::pair<HeldCounts*, const TPickAbleObject*> context{&held, &o};
       o.VisitHeld(visit, &context);
@@ -110,6 +174,7 @@ std::vector<std::string> CheckSceneConsistency(const TSceneCollections& s) {
     }
   });
   s.Lines.ForEach([&](const TPickAbleObject& o) { checkCount(o); });
+  CheckComposites(s, out);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
+#include "scene/solids.h"
 #include "scene/sweeps.h"
 
 namespace tessane {
@@ -33,13 +34,14 @@ std::unique_ptr<TPickAbleObject> MakeObjectOfKind(std::uint8_t kind) {
     case okCircle: return std::make_unique<TCircleGL>();
     case okRegion: return std::make_unique<TContourGL>();
     case okSweep: return std::make_unique<TLoftGL>();
-    case okBoard: {
-      // Billboards are composites like groups and copies: until their class registers its maker,
-      // a clone (an undo snapshot) keeps at least the kind, so it routes back to the composites.
-      auto board = std::make_unique<TPickAbleObject>();
-      board->Kind = okBoard;
-      return board;
-    }
+    case okModel:
+      return std::make_unique<TGhostGL>();
+    case okGroup:
+      return std::make_unique<TGroupGL>();
+    case okCopy:
+      return std::make_unique<TProxyGL>();
+    case okBoard:
+      return std::make_unique<TBoardGL>();
     default: {
       auto object = std::make_unique<TPickAbleObject>();
       object->Kind = code;

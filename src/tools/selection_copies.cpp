@@ -11,6 +11,7 @@
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/object_factory.h"
+#include "scene/solids.h"
 
 namespace tessane {
 
@@ -18,13 +19,21 @@ namespace {
 
 constexpr std::uint8_t kWholeModes = smWhole | smComplete | smPart;
 
-// Whether the matrix turns space over (a mirror): its linear part has a negative determinant.
-bool TurnsOver(const TM44f& m) {
-  const auto& a = m.m;
-  const double det = double(a[0][0]) * (double(a[1][1]) * a[2][2] - double(a[1][2]) * a[2][1]) -
-                     double(a[0][1]) * (double(a[1][0]) * a[2][2] - double(a[1][2]) * a[2][0]) +
-                     double(a[0][2]) * (double(a[1][0]) * a[2][1] - double(a[1][1]) * a[2][0]);
-  return det < 0.0;
+// A copy of a selected composite, placed by `step`: a group or a model gets a copy showing it, a
+// copy a new copy of the same master, a billboard a clone.
+std::unique_ptr<TPickAbleObject> PlacedCopy(TPickAbleObject& object, const TM44f& step) {
+  if (object.Kind == okBoard) {
+    std::unique_ptr<TPickAbleObject> clone = CloneObject(object);
+    auto& board = static_cast<TBoardGL&>(*clone);
+    board.Placement = board.Placement * step;
+    return clone;
+  }
+  auto copy = TProxyGL::New();
+  copy->SetMaster(&object);
+  if (copy->Master() == nullptr) return nullptr;
+  copy->Matrix = object.Kind == okCopy ? copy->Matrix * step : step;
+  if (TurnsOver(step)) copy->RefCount ^= kCopyMirrored;
+  return copy;
 }
 
 }  // namespace
@@ -32,8 +41,14 @@ bool TurnsOver(const TM44f& m) {
 std::size_t AddTransformedCopies(TRootGL& root, const TM44f& matrix, int count) {
   std::vector<TLineGL*> lines;
   std::vector<TContourGL*> regions;
+  std::vector<TPickAbleObject*> composites;
   for (TPickAbleObject* o : root.SelectManager().Selection()) {
-    if ((o->SelMode & kWholeModes) == 0) continue;
+    // Members of a selected group come along with it (as a copy of the group).
+    if ((o->SelMode & kWholeModes) == 0 || o->IsGrouped()) continue;
+    if (o->Section() == TSceneSection::Composites) {
+      if ((o->SelMode & smWhole) != 0) composites.push_back(o);
+      continue;
+    }
     if (IsLineKind(o->Kind))
       lines.push_back(static_cast<TLineGL*>(o));
     else if (o->Kind == okRegion)
@@ -77,6 +92,12 @@ std::size_t AddTransformedCopies(TRootGL& root, const TM44f& matrix, int count) 
       // The copy faces the way the original faces: a mirrored outline winds the other way, so
       // its faces are turned over with the flip bit.
       copy->SetFlip(region->IsFlipped() != TurnsOver(step));
+      ++added;
+    }
+    for (TPickAbleObject* composite : composites) {
+      std::unique_ptr<TPickAbleObject> copy = PlacedCopy(*composite, step);
+      if (!copy) continue;
+      root.Solids().Add(std::move(copy));
       ++added;
     }
   }

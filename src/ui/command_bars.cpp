@@ -66,7 +66,7 @@ TToolBars BuildToolBars(QMainWindow& window, const TWindowActions& actions) {
       {C::Move,     C::Rotate,      C::Scale,     C::Mirror,    kSep,         C::Trim,
        C::Extend,   C::Bevel,       C::Define,    C::BreakLine, C::SplitNode, C::Weld,
        C::Coplanar, kSep,           C::MakeFirst, C::Reverse,   C::OutLine,   C::Bool,
-       kSep,        C::PaintColour, C::Explode,   C::Measure});
+       kSep,        C::PaintColour, C::Group,     C::Explode,   C::Measure});
   add(bars[kMeshBar], {C::Region, C::RegionMulti, C::Loft, C::Extrude, kSep, C::EditMesh, C::Smooth,
                        kSep, C::VertexColour, C::Texture, C::Model});
   // A pressed tool bar button shows a solid green background.
@@ -117,10 +117,10 @@ void BuildMenus(QMainWindow& window, const TWindowActions& actions, const TToolB
                C::Extrude, C::Loft});
   QMenu* modify = bar->addMenu(QStringLiteral("修改(&M)"));
   add(modify,
-      {C::Move,      C::Rotate,    C::Scale,  C::Mirror,   kSep,     C::Trim,     C::Extend,
-       C::BreakLine, C::SplitNode, C::Define, C::OutLine,  C::Bevel, C::Coplanar, C::MakeFirst,
-       C::Reverse,   kSep,         C::Weld,   C::WeldAuto, kSep,     C::Bool,     kSep,
-       C::EditMesh,  C::Smooth,    kSep,      C::Explode});
+      {C::Move,      C::Rotate,    C::Scale,  C::Mirror,   kSep,      C::Trim,     C::Extend,
+       C::BreakLine, C::SplitNode, C::Define, C::OutLine,  C::Bevel,  C::Coplanar, C::MakeFirst,
+       C::Reverse,   kSep,         C::Weld,   C::WeldAuto, kSep,      C::Bool,     kSep,
+       C::EditMesh,  C::Smooth,    kSep,      C::Group,    C::Explode});
   QMenu* hide = bar->addMenu(QStringLiteral("隐藏(&S)"));
   add(hide, {C::HidePoints, C::HideLines, C::HideMeshes, C::HideSolids, kSep, C::HideSelected,
              C::HideRest, kSep, C::ShowAllHidden});

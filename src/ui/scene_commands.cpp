@@ -6,6 +6,7 @@
 #include "document/break_commands.h"
 #include "document/coplanar_command.h"
 #include "document/explode_command.h"
+#include "document/group_command.h"
 #include "document/hide_commands.h"
 #include "document/line_order_commands.h"
 #include "document/root.h"
@@ -35,6 +36,7 @@ void TSceneCommands::HandleCommands(TWindowActions& actions) {
   actions.Handle(TCommandId::SplitNode, [this] { Run([this] { SplitNodes(root_); }); });
   actions.Handle(TCommandId::Coplanar, [this] { Coplanar(); });
   actions.Handle(TCommandId::Explode, [this] { Run([this] { ExplodeSelection(root_); }); });
+  actions.Handle(TCommandId::Group, [this] { Run([this] { GroupSelection(root_); }); });
   actions.Handle(TCommandId::Smooth, [this] { Run([this] { SmoothSelection(root_); }); });
   actions.Handle(TCommandId::MakeFirst, [this] { Run([this] { MakeFirstNode(root_); }); });
   actions.Handle(TCommandId::Reverse, [this] { Run([this] { ReverseLines(root_); }); });

@@ -32,12 +32,12 @@ TEST(Actions, TableIsConsistent) {
       EXPECT_LE(a.ToolId(), kLastToolId);
     }
   }
-  EXPECT_EQ(actions.size(), 71u);
-  EXPECT_EQ(codes.size(), 54u);
+  EXPECT_EQ(actions.size(), 72u);
+  EXPECT_EQ(codes.size(), 55u);
   // Every tool id but the none tool has an action.
   EXPECT_EQ(tools.size(), 31u);
   EXPECT_EQ(actions.front().Name, "Aorthogonal");
-  EXPECT_EQ(actions.back().Name, "AHideShow");
+  EXPECT_EQ(actions.back().Name, "AGroup");
 
   // Only the selection tool and the walk-through stay enabled during a walk-through.
   std::set<std::string_view> duringWalk;
@@ -129,7 +129,7 @@ TEST(Actions, EnablingFollowsRulesAndTheWalkThrough) {
 
 TEST(ShortcutCommands, DefaultsLookUpWithoutRegardToCase) {
   const TShortcutCommands list = TShortcutCommands::Defaults();
-  EXPECT_EQ(list.Entries().size(), 54u);
+  EXPECT_EQ(list.Entries().size(), 55u);
   struct Case {
     const char* text;
     const char* action;  // empty: not a command
@@ -178,7 +178,7 @@ TEST(ShortcutCommands, WrittenUnderCaptionsAndReadBack) {
   EXPECT_TRUE(list.Add("K", Index("AUndo")));
   EXPECT_FALSE(list.Add("zz", Index("AMove")));
   EXPECT_FALSE(list.Add("  ", Index("AMove")));
-  EXPECT_FALSE(list.Add("Q", 71));
+  EXPECT_FALSE(list.Add("Q", kActionCount));
 
   // A stale code of an action that now has none is deleted.
   TIniFile ini = TIniFile::Parse("[快捷命令]\n圆=C\n");

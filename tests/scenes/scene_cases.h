@@ -13,12 +13,14 @@
 
 #include "document/root.h"
 #include "document/weld_commands.h"
+#include "geometry/matrices.h"
 #include "scene/base_tesser.h"
 #include "scene/collections.h"
 #include "scene/lines.h"
 #include "scene/meshes.h"
 #include "scene/nodes.h"
 #include "scene/sweeps.h"
+#include "scene/solids.h"
 #include "tools/bevel_tool.h"
 #include "tools/bool_results.h"
 #include "tools/extend_tool.h"
@@ -724,6 +726,30 @@ inline const std::vector<TSceneCase>& SceneCases() {
        [](TCaseBuilder& b) {
          TLineGL* ell = Ell(b);
          BevelCorner(b, *ell, 1, kBevelChamfer, 1.0f);
+         b.TopView();
+       }},
+      {"group_copies",
+       "an L-shaped yellow face grouped with its outline, a copy to its right and a copy mirrored "
+       "above it",
+       200, 150,
+       [](TCaseBuilder& b) {
+         b.ShowKinds(false, true);
+         TLineGL* outline =
+             b.ClosedLine({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
+         TContourGL* face = b.Region({outline});
+         auto group = TGroupGL::New();
+         group->SetMembers({outline, face});
+         TPickAbleObject* master = b.Root().Solids().Add(std::move(group));
+         auto copy = TProxyGL::New();
+         copy->SetMaster(master);
+         copy->Matrix.m[3][0] = 4.0f;
+         b.Root().Solids().Add(std::move(copy));
+         auto mirrored = TProxyGL::New();
+         mirrored->SetMaster(master);
+         mirrored->Matrix = MirrorMatrix({0, 3.5f, 0}, {0, 1, 0});
+         mirrored->RefCount |= kCopyMirrored;
+         b.Root().Solids().Add(std::move(mirrored));
+         b.Root().CommitStep();
          b.TopView();
        }},
   };
