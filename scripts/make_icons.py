@@ -215,8 +215,9 @@ ICONS = {
                 line(7, 18, 17, 18, dash=True)),
     "Arotaview": (eye(12, 12, 6, 3) + path("M4,9 A9,9 0 0 1 20,9") + head(20, 9, 0.6, 1) +
                   path("M20,15 A9,9 0 0 1 4,15", stroke=BLUE) + head(4, 15, -0.6, -1, stroke=BLUE)),
-    "Aorbit": (circle(12, 12, 4.2, fill=LIGHT) + ellipse(12, 12, 10, 4.5, stroke=BLUE) +
-               head(20.5, 9.6, 1.2, 1.5, stroke=BLUE)),
+    "Aorbit": (circle(12, 12, 4, fill=LIGHT) +
+               path("M5.04,16.88 A8.5,8.5 0 1 1 9.09,19.99", stroke=BLUE) +
+               head(9.09, 19.99, -0.94, -0.34, 3, BLUE)),
     "Aalignview": (poly([(10, 4), (20, 7), (20, 20), (10, 17)], closed=True, fill=LIGHT) +
                    arrow(2, 12, 13, 12.3, stroke=BLUE) + dot(15, 12.5, 1.3, BLUE)),
     "AResetview": (poly([(3, 12), (12, 4), (21, 12)]) + poly([(6, 10), (6, 20), (18, 20), (18, 10)]) +

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #ifdef TESSANE_LEAK_CHECKS
 #include "app/editor_leak_checks.h"
 #endif
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tessane"));
   QApplication::setApplicationVersion(QStringLiteral(TESSANE_VERSION));
   tessane::TForm1::ApplyInterfaceFont(app);
+  tessane::InstallQtTranslations(app);
 
   // The splash shows for 2.5 s before the main window exists.
   if (splash) {
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   }
 
   tessane::TForm1 window;
+  window.RestoreWindowLayout();
   window.show();
   if (project != nullptr) {
     // A project named on the command line opens once the window is up; a file that does not

@@ -4,6 +4,7 @@
 #include "document/host_contract.h"
 #include "document/root.h"
 #include "input/snap_markers.h"
+#include "view/axis_cue.h"
 #include "view/gl_state.h"
 
 namespace tessane {
@@ -108,6 +109,7 @@ void TRootGL::DrawOverlays() {
     OverlayState();
     tool_->PaintFeedback();
   }
+  if (paintSettings_.AxisCue) DrawAxisCue(*camera_, paintSettings_.CueScale);
   DrawMarkers(snapping_->Candidates(), camera_->ViewportHeight(), drawSettings_.Snapped);
 }
 

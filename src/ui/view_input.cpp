@@ -1,5 +1,7 @@
 #include "ui/view_input.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "document/host_contract.h"
@@ -9,6 +11,7 @@
 #include "ui/option_bar_widget.h"
 #include "ui/status_bar.h"
 #include "ui/viewer_widget.h"
+#include "view/camera.h"
 
 namespace tessane {
 
@@ -65,6 +68,7 @@ TViewInput::TViewInput(TViewerGL& viewer, TRootGL& root, TWorkManager& work,
       else
         work_.Move(x, y, shift);
     });
+    pointerView_ = Snapshot();
   };
   viewer_.OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers keys) {
     Dispatch([&] { work_.Wheel(x, y, delta, ShiftOf(keys, Qt::NoButton)); });
@@ -105,6 +109,26 @@ TViewInput::~TViewInput() {
   viewer_.OnPointer = nullptr;
   viewer_.OnWheel = nullptr;
   viewer_.OnKey = nullptr;
+}
+
+TViewInput::TViewSnapshot TViewInput::Snapshot() const {
+  const TCameraGL& camera = root_.Camera();
+  return {camera.GetViewBlock(), camera.ViewportWidth(), camera.ViewportHeight()};
+}
+
+void TViewInput::RefreshPointer() {
+  // (During a wheel or resize burst the pointer is not handled: the settled paint comes later.)
+  if (!pointerView_ || root_.Crashed() || work_.InBurst()) return;
+  // Only a still pointer over the view, with no button held (a drag moves the pointer anyway).
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  const QPoint at = viewer_.mapFromGlobal(QCursor::pos());
+  if (!viewer_.rect().contains(at)) return;
+  const TViewSnapshot now = Snapshot();
+  if (now == *pointerView_) return;
+  pointerView_ = now;
+  const QPoint p = viewer_.PixelOf(QPointF(at));
+  const std::uint8_t shift = ShiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton);
+  Dispatch([&] { work_.Move(p.x(), p.y(), shift); });
 }
 
 void TViewInput::Dispatch(const std::function<void()>& work) {
