@@ -124,6 +124,7 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   painter_->AddAfterPaint([this] { actions_->Refresh(); });
   // A view that moved under a still pointer: the pointer's point follows it.
   painter_->AddAfterPaint([this] { input_->RefreshPointer(); });
+  painter_->FullPaintBegins = [this] { input_->ViewPainted(); };
   files_->DocumentCleared = [this] { kinds_->ShowAll(); };
   files_->DocumentReplaced = [this] { DocumentReplaced(); };
   files_->Tell = [this](const QString& text) { status_->Notice(text); };

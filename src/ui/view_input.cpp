@@ -68,7 +68,8 @@ TViewInput::TViewInput(TViewerGL& viewer, TRootGL& root, TWorkManager& work,
       else
         work_.Move(x, y, shift);
     });
-    pointerView_ = Snapshot();
+    // Worked out in the view on the screen: a camera changed since is not shown yet.
+    pointerView_ = paintedView_;
   };
   viewer_.OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers keys) {
     Dispatch([&] { work_.Wheel(x, y, delta, ShiftOf(keys, Qt::NoButton)); });
@@ -123,9 +124,9 @@ void TViewInput::RefreshPointer() {
   if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
   const QPoint at = viewer_.mapFromGlobal(QCursor::pos());
   if (!viewer_.rect().contains(at)) return;
-  const TViewSnapshot now = Snapshot();
-  if (now == *pointerView_) return;
-  pointerView_ = now;
+  // The view on the screen, not a camera changed since: its paint comes, and this step after it.
+  if (paintedView_ == *pointerView_) return;
+  pointerView_ = paintedView_;
   const QPoint p = viewer_.PixelOf(QPointF(at));
   const std::uint8_t shift = ShiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton);
   Dispatch([&] { work_.Move(p.x(), p.y(), shift); });

@@ -35,6 +35,8 @@ class TViewInput {
   // command, a resize), the pointer's point is worked out again as if it had moved, so the
   // status bar's coordinates and the snap marker follow the view at once.
   void RefreshPointer();
+  // A full paint begins: the view it shows is what the pointer's point is worked out in.
+  void ViewPainted() { paintedView_ = Snapshot(); }
 
  private:
   // What the pointer's point depends on: the camera and the view's size.
@@ -55,6 +57,8 @@ class TViewInput {
   TWindowStatusBar& status_;
   // The view when the pointer's point was last worked out; none before the first pointer move.
   std::optional<TViewSnapshot> pointerView_;
+  // The view of the last full paint (a camera changed since is not on the screen yet).
+  TViewSnapshot paintedView_;
 };
 
 }  // namespace tessane

@@ -37,6 +37,7 @@ void TViewPainter::BeforePaint() {
 }
 
 void TViewPainter::PaintFull() {
+  if (FullPaintBegins) FullPaintBegins();
   root_.Guarded(TCrashSite::FullRedraw, [this] {
     root_.RenderFull(viewer_.Dpi(), work_.CaptureFrame());
     if (buildPicks_) {

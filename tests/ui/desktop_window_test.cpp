@@ -248,8 +248,7 @@ TEST_F(DesktopWindowTest, DialogsAndTheSaveQuestionSpeakChinese) {
     window_->SaveDocumentAs();
     ASSERT_TRUE(watcher.Seen());
   }
-  EXPECT_TRUE(labels.contains(QStringLiteral("查找范围:")) ||
-              labels.contains(QStringLiteral("查看:")))
+  EXPECT_TRUE(labels.contains(QStringLiteral("查找范围：")))
       << labels.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(filters, QStringList{QStringLiteral("Tessane 工程文件 (*.lit)")});
 

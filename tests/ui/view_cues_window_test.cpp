@@ -40,12 +40,14 @@ TEST_F(ViewCuesWindow, AxisCueMarksTheOriginInTheViewOnly) {
 // After "全部显示" every node lies inside the view with room to spare, for a long thin drawing and
 // after the view turned to perspective.
 TEST_F(ViewCuesWindow, ZoomExtentsKeepsEveryNodeInsideTheView) {
-  DrawLine({-4000, -300}, {6000, 200});
-  DrawLine({-4000, 300}, {5000, 2500});
+  // (Ground points in metres.)
+  DrawLine({-0.6, -0.05}, {0.5, 0.03});
+  DrawLine({-0.6, 0.05}, {0.4, 0.3});
   ASSERT_GE(Root().Nodes().Count(), 4u);
   for (const bool parallel : {true, false}) {
     SCOPED_TRACE(parallel ? "parallel" : "perspective");
     Action(parallel ? TCommandId::Orthogonal : TCommandId::Perspective)->trigger();
+    Settle(300);
     Action(TCommandId::ExtendShow)->trigger();
     Settle(300);
     const int w = Root().Camera().ViewportWidth(), h = Root().Camera().ViewportHeight();
@@ -65,10 +67,12 @@ TEST_F(ViewCuesWindow, ZoomExtentsKeepsEveryNodeInsideTheView) {
 // The pointer rests over the view while the view zooms: the coordinates in the prompt are those
 // of the point now under the pointer, as a move to the same place gives them.
 TEST_F(ViewCuesWindow, CoordinatesFollowTheViewUnderAStillPointer) {
-  DrawLine({-2000, -1000}, {3000, 1500});
+  DrawLine({-0.4, -0.2}, {0.5, 0.25});
   Type(QStringLiteral("L "));
-  const QPoint p = At(1000, 1000);
+  const QPoint p = At(0.2f, 0.3f);
   QCursor::setPos(view_->mapToGlobal(p));
+  QTest::mouseMove(view_, p + QPoint(3, 0));
+  Settle();
   QTest::mouseMove(view_, p);
   Settle(100);
   auto* prompt = window_->findChild<TPromptLabel*>(QStringLiteral("prompt"));
@@ -85,7 +89,10 @@ TEST_F(ViewCuesWindow, CoordinatesFollowTheViewUnderAStillPointer) {
   Settle();
   QTest::mouseMove(view_, p);
   Settle(100);
-  EXPECT_EQ(prompt->text(), after);
+  EXPECT_EQ(prompt->text().toStdString(), after.toStdString())
+      << "before: " << before.toStdString() << " pointer at "
+      << view_->mapFromGlobal(QCursor::pos()).x() << "," << view_->mapFromGlobal(QCursor::pos()).y()
+      << " p " << p.x() << "," << p.y();
   QTest::keyClick(view_, Qt::Key_Escape);
   Settle();
 }
