@@ -198,6 +198,8 @@ void TForm1::ApplySettings() {
     // Icons alone, the caption as tooltip; run.ini's "按钮文字" brings the captions back.
     toolbars_[i]->setToolButtonStyle(settings_.ButtonCaptions ? Qt::ToolButtonTextOnly
                                                               : Qt::ToolButtonIconOnly);
+    // 16 x 16 pictures: the bars keep the height of a line of text.
+    toolbars_[i]->setIconSize(QSize(16, 16));
   }
   // File dialogs start in the projects folder, or where the last one ended in an earlier run.
   const std::string& last = settings_.LastFolder;

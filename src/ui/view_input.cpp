@@ -1,6 +1,5 @@
 #include "ui/view_input.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -70,6 +69,9 @@ TViewInput::TViewInput(TViewerGL& viewer, TRootGL& root, TWorkManager& work,
     });
     // Worked out in the view on the screen: a camera changed since is not shown yet.
     pointerView_ = paintedView_;
+    pointerX_ = x;
+    pointerY_ = y;
+    pointerHeld_ = (buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
   };
   viewer_.OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers keys) {
     Dispatch([&] { work_.Wheel(x, y, delta, ShiftOf(keys, Qt::NoButton)); });
@@ -121,15 +123,14 @@ void TViewInput::RefreshPointer() {
   // (During a wheel or resize burst the pointer is not handled: the settled paint comes later.)
   if (!pointerView_ || root_.Crashed() || work_.InBurst()) return;
   // Only a still pointer over the view, with no button held (a drag moves the pointer anyway).
-  if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-  const QPoint at = viewer_.mapFromGlobal(QCursor::pos());
-  if (!viewer_.rect().contains(at)) return;
+  if (pointerHeld_ || pointerX_ < 0 || pointerY_ < 0 || pointerX_ >= paintedView_.Width ||
+      pointerY_ >= paintedView_.Height)
+    return;
   // The view on the screen, not a camera changed since: its paint comes, and this step after it.
   if (paintedView_ == *pointerView_) return;
   pointerView_ = paintedView_;
-  const QPoint p = viewer_.PixelOf(QPointF(at));
   const std::uint8_t shift = ShiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton);
-  Dispatch([&] { work_.Move(p.x(), p.y(), shift); });
+  Dispatch([this, shift] { work_.Move(pointerX_, pointerY_, shift); });
 }
 
 void TViewInput::Dispatch(const std::function<void()>& work) {
@@ -138,6 +139,8 @@ void TViewInput::Dispatch(const std::function<void()>& work) {
 
 void TViewInput::AnswerHostCodes(THostRouter& router) {
   router.On(HostMessage::ResetInput, [this] {
+    // The pointer left the view: nothing to follow until it comes back.
+    pointerView_.reset();
     work_.MoveTimer().Stop();
     work_.SettleTimer().Stop();
     root_.Snapping().Forget();

@@ -59,6 +59,10 @@ class TViewInput {
   std::optional<TViewSnapshot> pointerView_;
   // The view of the last full paint (a camera changed since is not on the screen yet).
   TViewSnapshot paintedView_;
+  // Where the last pointer event was (view pixels), and whether a button was held then.
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  bool pointerHeld_ = false;
 };
 
 }  // namespace tessane

@@ -37,8 +37,13 @@ void DrawAxisCue(const TCameraGL& camera, float scale) {
   }
   if (!(longest > 0)) return;
 
+  // The matrices are left as they were found: the pick buffer and the depth reads that follow a
+  // paint use the camera's.
+  const bool pixelsBefore = PixelProjectionActive;
   EnterPixelOverlay();
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+  // No depth is written: the depth of the scene under the pointer is read after a paint.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_DEPTH_BUFFER_BIT);
+  glDepthMask(GL_FALSE);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
@@ -73,6 +78,7 @@ void DrawAxisCue(const TCameraGL& camera, float scale) {
     glEnd();
   }
   glPopAttrib();
+  if (!pixelsBefore) PopPixelProjection();
 }
 
 }  // namespace tessane

@@ -1,6 +1,5 @@
 // What the view shows a user about itself: the axis cue at the origin, "全部显示" with every node
 // inside the view, and the status bar's coordinates following the view under a still pointer.
-#include <QCursor>
 #include <QImage>
 
 #include "scene/nodes.h"
@@ -70,7 +69,6 @@ TEST_F(ViewCuesWindow, CoordinatesFollowTheViewUnderAStillPointer) {
   DrawLine({-0.4, -0.2}, {0.5, 0.25});
   Type(QStringLiteral("L "));
   const QPoint p = At(0.2f, 0.3f);
-  QCursor::setPos(view_->mapToGlobal(p));
   QTest::mouseMove(view_, p + QPoint(3, 0));
   Settle();
   QTest::mouseMove(view_, p);
@@ -90,9 +88,7 @@ TEST_F(ViewCuesWindow, CoordinatesFollowTheViewUnderAStillPointer) {
   QTest::mouseMove(view_, p);
   Settle(100);
   EXPECT_EQ(prompt->text().toStdString(), after.toStdString())
-      << "before: " << before.toStdString() << " pointer at "
-      << view_->mapFromGlobal(QCursor::pos()).x() << "," << view_->mapFromGlobal(QCursor::pos()).y()
-      << " p " << p.x() << "," << p.y();
+      << "before: " << before.toStdString();
   QTest::keyClick(view_, Qt::Key_Escape);
   Settle();
 }
