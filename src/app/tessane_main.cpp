@@ -16,6 +16,7 @@
 #include "ui/desktop_setup_offer.h"
 #include "ui/main_window.h"
 #include "ui/program_icon.h"
+#include "ui/qt_translations.h"
 #ifdef TESSANE_LEAK_CHECKS
 #include "app/editor_leak_checks.h"
 #endif
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TESSANE_VERSION));
   tessane::TForm1::ApplyInterfaceFont(app);
   QApplication::setWindowIcon(tessane::ProgramIcon());
+  tessane::InstallQtTranslations(app);
 
   // The splash shows for 2.5 s before the main window exists.
   if (splash) {
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
   }
 
   tessane::TForm1 window;
+  window.RestoreWindowLayout();
   window.show();
   if (project != nullptr) {
     // A project named on the command line opens once the window is up; a file that does not

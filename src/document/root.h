@@ -300,6 +300,10 @@ class TRootGL : public TSceneHooks,
     bool TransparentClear = false;
     // The dash pattern of the perspective horizon line.
     std::uint16_t HorizonPattern = 0xCCCC;
+    // The axis cue at the origin, drawn with the overlays: the editor's view shows it, image
+    // export and rendering to a file leave it out. `CueScale`: device pixels per pixel.
+    bool AxisCue = false;
+    float CueScale = 1.0f;
   };
   TPaintSettings& PaintSettings() { return paintSettings_; }
   // The display colours of this document's paints (nodes, markers, track lines, previews).

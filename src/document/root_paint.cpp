@@ -5,6 +5,7 @@
 #include "document/root.h"
 #include "input/snap_markers.h"
 #include "scene/solids.h"
+#include "view/axis_cue.h"
 #include "view/gl_state.h"
 
 namespace tessane {
@@ -113,6 +114,7 @@ void TRootGL::DrawOverlays() {
     OverlayState();
     tool_->PaintFeedback();
   }
+  if (paintSettings_.AxisCue) DrawAxisCue(*camera_, paintSettings_.CueScale);
   DrawMarkers(snapping_->Candidates(), camera_->ViewportHeight(), drawSettings_.Snapped);
 }
 

@@ -114,6 +114,28 @@ std::string RunIniPath(const std::string& executableFolder) {
   return (config / kRunIniName).string();
 }
 
+std::string ProjectsFolder(const std::string& executableFolder) {
+  static constexpr std::string_view kProjects = "工程";
+  auto made = [](const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+  };
+  if (WritableFolder(executableFolder)) {
+    const std::filesystem::path beside = std::filesystem::path(executableFolder) / kProjects;
+    if (made(beside)) return beside.string();
+  }
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    data = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    data = std::filesystem::path(home) / ".local" / "share";
+  else
+    return {};
+  data = data / "tessane" / kProjects;
+  return made(data) ? data.string() : std::string();
+}
+
 TRunSettings SettingsFromIni(const TIniFile& ini) {
   TRunSettings s;
   const std::int32_t count = ini.ReadInteger(kGeneralSection, kRunCountKey, -1);
@@ -139,6 +161,10 @@ TRunSettings SettingsFromIni(const TIniFile& ini) {
     if (const std::optional<TColourRGB> c = ParseColourText(*text)) r.Colours[i] = *c;
   }
   s.Shortcuts = TShortcutCommands::FromIni(ini);
+  s.ButtonCaptions = ini.ReadBool(kGeneralSection, kButtonCaptionsKey, false);
+  s.LastFolder = ini.ReadString(kGeneralSection, kLastFolderKey, "");
+  s.WindowGeometry = ini.ReadString(kWindowSection, kGeometryKey, "");
+  s.WindowLayout = ini.ReadString(kWindowSection, kLayoutKey, "");
   return s;
 }
 
@@ -157,6 +183,13 @@ void SettingsToIni(const TRunSettings& settings, TIniFile& ini) {
     ini.WriteInteger(section, "Left", t.Left);
     ini.WriteInteger(section, "Top", t.Top);
   }
+  ini.WriteBool(kGeneralSection, kButtonCaptionsKey, settings.ButtonCaptions);
+  if (!settings.LastFolder.empty())
+    ini.WriteString(kGeneralSection, kLastFolderKey, settings.LastFolder);
+  if (!settings.WindowGeometry.empty())
+    ini.WriteString(kWindowSection, kGeometryKey, settings.WindowGeometry);
+  if (!settings.WindowLayout.empty())
+    ini.WriteString(kWindowSection, kLayoutKey, settings.WindowLayout);
 }
 
 TRunSettings ReadSettings(const std::string& path, const std::string& version) {

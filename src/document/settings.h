@@ -100,6 +100,15 @@ struct TRunSettings {
   std::array<TToolbarPlacement, kToolbarCount> Toolbars{};
   TIniRecord Record = DefaultIniRecord();
   TShortcutCommands Shortcuts = TShortcutCommands::Defaults();
+  // Tool bar buttons show their captions beside their icons; off, icons alone with the caption as
+  // tooltip.
+  bool ButtonCaptions = false;
+  // The window's frame and the arrangement of its bars and docks, as the window saved them
+  // (base64 text); empty before the first close.
+  std::string WindowGeometry;
+  std::string WindowLayout;
+  // The folder the last file dialog ended in; empty before the first.
+  std::string LastFolder;
 };
 
 // Section and key names.
@@ -114,6 +123,11 @@ inline constexpr std::string_view kTextureFolderKey = "纹理目录";
 inline constexpr std::string_view kColourSection = "颜色";
 inline constexpr std::string_view kShownKey = "显示";
 inline constexpr std::string_view kRunIniName = "run.ini";
+inline constexpr std::string_view kButtonCaptionsKey = "按钮文字";
+inline constexpr std::string_view kWindowSection = "窗口";
+inline constexpr std::string_view kGeometryKey = "位置";
+inline constexpr std::string_view kLayoutKey = "布局";
+inline constexpr std::string_view kLastFolderKey = "最近目录";
 
 // The folder of the running program, with no trailing '/'; empty when it cannot be found.
 std::string ExecutableFolder();
@@ -121,10 +135,16 @@ std::string ExecutableFolder();
 // $XDG_CONFIG_HOME/tessane (or ~/.config/tessane), which is created when missing.
 std::string RunIniPath(const std::string& executableFolder);
 
+// The projects folder "工程": beside the program when `executableFolder` is writable, otherwise in
+// $XDG_DATA_HOME/tessane (or ~/.local/share/tessane); created when missing. Empty when neither
+// place can hold it.
+std::string ProjectsFolder(const std::string& executableFolder);
+
 // The values of an INI model (no file access, no run count change).
 TRunSettings SettingsFromIni(const TIniFile& ini);
-// Puts the settings into an INI model: renderer, colours, interior values, shortcut commands and
-// toolbars. Other sections and keys, comments and the order of the file stay as they were.
+// Puts the settings into an INI model: renderer, colours, interior values, shortcut commands,
+// toolbars, the button captions switch, the window's frame and layout and the last folder. Other
+// sections and keys, comments and the order of the file stay as they were.
 void SettingsToIni(const TRunSettings& settings, TIniFile& ini);
 
 // At start: reads run.ini at `path` (a missing or damaged file gives the defaults), counts this

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "ui/file_commands.h"
+#include "ui/help_page.h"
 #include "ui/window_actions.h"
 
 namespace tessane {
@@ -148,6 +149,12 @@ void BuildMenus(QMainWindow& window, const TWindowActions& actions, const TToolB
     windowMenu->addAction(toggle);
   }
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  QAction* page =
+      help->addAction(QStringLiteral("帮助"), &window, [&window] { OpenHelpPage(&window); });
+  page->setObjectName(QStringLiteral("AHelp"));
+  page->setShortcut(QKeySequence(Qt::Key_F1));
+  page->setShortcutContext(Qt::ApplicationShortcut);
+  help->addSeparator();
   help->addAction(QStringLiteral("关于...(&A)"), &window, [&window] {
     QMessageBox::about(&window, QStringLiteral("关于 Tessane"),
                        QStringLiteral("Tessane %1\n三维建模与室内设计绘图")

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 #include "document/command_scope.h"
 #include "document/host_contract.h"
@@ -20,10 +22,27 @@ namespace tessane {
 namespace {
 
 const QString kTitle = QStringLiteral("Tessane");
-const QString kFilter = QStringLiteral("图形(*.Lit)(*.lit *.Lit *.LIT)");
+// The file dialogs match names without regard to letter case: "*.lit" finds "A.LIT" too.
+const QString kFilter = QStringLiteral("Tessane 工程文件 (*.lit)");
 const QString kInvalidFile = QStringLiteral("无效的文件!");
 // A project file is never shorter: anything less is refused before it is read.
 constexpr qint64 kShortestProject = 4;
+
+// A question with Chinese buttons, whatever translation Qt found: the standard buttons keep their
+// roles and answer codes.
+QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton fallback) {
+  QMessageBox box(icon, title, text, buttons, parent);
+  box.setDefaultButton(fallback);
+  const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+      {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+      {QMessageBox::No, QStringLiteral("否(&N)")},
+      {QMessageBox::Cancel, QStringLiteral("取消")}};
+  for (const auto& [button, caption] : captions)
+    if (QAbstractButton* b = box.button(button)) b->setText(caption);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 bool HasLitExtension(const QString& name) {
   return name.toLower().endsWith(QStringLiteral(".lit"));
@@ -56,17 +75,34 @@ void TFileCommands::UpdateCaption() {
                                                     QString::fromStdString(currentFile_));
 }
 
+void TFileCommands::SetFolders(const std::string& projects, const std::string& last) {
+  projectsFolder_ = projects;
+  lastFolder_ = last;
+}
+
 QString TFileCommands::DialogFolder() const {
-  if (currentFile_.empty()) return QDir::currentPath();
-  const std::string folder = NearestExistingFolder(currentFile_);
-  return folder.empty() ? QDir::currentPath() : QString::fromStdString(folder);
+  // The folder last used, or the nearest one left of it; the projects folder before any.
+  // (The nearest existing folder is looked for from the folder part of a path: a folder name
+  // ends in '/'.)
+  for (const std::string& start : {lastFolder_ + "/", currentFile_}) {
+    if (start.size() <= 1) continue;
+    const std::string folder = NearestExistingFolder(start);
+    if (!folder.empty()) return QString::fromStdString(folder);
+  }
+  if (!projectsFolder_.empty() && QFileInfo(QString::fromStdString(projectsFolder_)).isDir())
+    return QString::fromStdString(projectsFolder_);
+  return QDir::currentPath();
+}
+
+void TFileCommands::Remember(const QString& fileName) {
+  lastFolder_ = QFileInfo(fileName).absolutePath().toStdString();
 }
 
 bool TFileCommands::AskToSave() {
   if (!root_.Modified()) return true;
-  const auto answer = QMessageBox::question(
-      &window_, kTitle, QStringLiteral("文件已修改，是否保存?"),
-      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  const auto answer =
+      Ask(&window_, QMessageBox::Question, kTitle, QStringLiteral("文件已修改，是否保存?"),
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::No) return true;
   // Yes: only a save that really happened lets the command go on.
@@ -95,6 +131,7 @@ bool TFileCommands::OpenDocument() {
   const QString name =
       QFileDialog::getOpenFileName(&window_, QStringLiteral("打开"), DialogFolder(), kFilter);
   if (name.isEmpty()) return false;
+  Remember(name);
   if (!AskToSave()) return false;
   return OpenProject(name);
 }
@@ -123,6 +160,7 @@ bool TFileCommands::OpenProject(const QString& fileName) {
     return false;
   }
   currentFile_ = path;
+  Remember(info.absoluteFilePath());
   UpdateCaption();
   if (DocumentReplaced) DocumentReplaced();
   if (report.Status == TLitLoadStatus::Damaged)
@@ -136,6 +174,7 @@ bool TFileCommands::MergeDocument() {
   const QString name =
       QFileDialog::getOpenFileName(&window_, QStringLiteral("合并"), DialogFolder(), kFilter);
   if (name.isEmpty()) return false;
+  Remember(name);
   if (!HasLitExtension(name) || !QFileInfo(name).isFile()) {
     QMessageBox::critical(&window_, kTitle, kInvalidFile);
     return false;
@@ -164,9 +203,10 @@ QString TFileCommands::AskSaveFileName(const QString& title) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   QString name = dialog.selectedFiles().front();
   if (!HasLitExtension(name)) name += QStringLiteral(".lit");
+  Remember(name);
   if (QFileInfo::exists(name) &&
-      QMessageBox::warning(&window_, title, QStringLiteral("文件已存在，是否覆盖?"),
-                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+      Ask(&window_, QMessageBox::Warning, title, QStringLiteral("文件已存在，是否覆盖?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return {};
   return name;
 }

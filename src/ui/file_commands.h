@@ -40,6 +40,12 @@ class TFileCommands {
   bool AskToSave();
 
   const std::string& CurrentFile() const { return currentFile_; }
+  // Where the file dialogs start: the folder of the file last chosen or opened, else the projects
+  // folder ("工程"). `last` is the one remembered from an earlier run (empty for none).
+  void SetFolders(const std::string& projects, const std::string& last);
+  const std::string& LastFolder() const { return lastFolder_; }
+  // The folder a file dialog opens in now.
+  QString DialogFolder() const;
   // The window's caption: the title, and the current file when there is one.
   void UpdateCaption();
 
@@ -53,12 +59,14 @@ class TFileCommands {
  private:
   bool WriteProject(const QString& fileName);
   QString AskSaveFileName(const QString& title);
-  QString DialogFolder() const;
+  void Remember(const QString& fileName);
   void FileDropped(const QString& name);
 
   QMainWindow& window_;
   TRootGL& root_;
   std::string currentFile_;
+  std::string projectsFolder_;
+  std::string lastFolder_;
 };
 
 }  // namespace tessane

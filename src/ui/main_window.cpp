@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QToolBar>
 
@@ -26,6 +27,7 @@
 #include "ui/view_painter.h"
 #include "ui/viewer_widget.h"
 #include "ui/window_actions.h"
+#include "ui/window_layout.h"
 
 namespace tessane {
 
@@ -120,6 +122,9 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
   painter_->AddAfterPaint([this] { hideBox_->AfterPaint(); });
   // A changed document may change what the actions may do (the selection it left).
   painter_->AddAfterPaint([this] { actions_->Refresh(); });
+  // A view that moved under a still pointer: the pointer's point follows it.
+  painter_->AddAfterPaint([this] { input_->RefreshPointer(); });
+  painter_->FullPaintBegins = [this] { input_->ViewPainted(); };
   files_->DocumentCleared = [this] { kinds_->ShowAll(); };
   files_->DocumentReplaced = [this] { DocumentReplaced(); };
   files_->Tell = [this](const QString& text) { status_->Notice(text); };
@@ -131,6 +136,11 @@ TForm1::TForm1(QWidget* parent, const std::string& settingsFile)
 }
 
 TForm1::~TForm1() {
+  if (shown_ && TWindowLayout::Capture(*this, toolbars_, settings_)) settingsChanged_ = true;
+  if (files_->LastFolder() != settings_.LastFolder) {
+    settings_.LastFolder = files_->LastFolder();
+    settingsChanged_ = true;
+  }
   if (settingsChanged_) {
     settings_.Shortcuts = work_->Shortcuts();
     WriteSettings(settingsFile_, settings_);
@@ -166,6 +176,7 @@ TForm1::~TForm1() {
 TOptionBar& TForm1::OptionBar() { return status_->OptionBar(); }
 TSubmitEdit* TForm1::ValueBox() const { return status_->ValueBox(); }
 const std::string& TForm1::CurrentFile() const { return files_->CurrentFile(); }
+QString TForm1::DialogFolder() const { return files_->DialogFolder(); }
 QAction* TForm1::Action(TCommandId command) const { return actions_->Action(command); }
 QAction* TForm1::Action(std::string_view name) const { return actions_->Action(name); }
 
@@ -182,9 +193,22 @@ void TForm1::ApplySettings() {
   const TColourRGB& bg = settings_.Record.Colour(TIniColour::WindowBackground);
   viewer_->SetBackground(QColor(bg.r, bg.g, bg.b));
   work_->SetShortcuts(settings_.Shortcuts);
-  for (std::size_t i = 0; i < kToolbarCount; ++i)
+  for (std::size_t i = 0; i < kToolbarCount; ++i) {
     toolbars_[i]->setVisible(settings_.Toolbars[i].Shown);
+    // Icons alone, the caption as tooltip; run.ini's "按钮文字" brings the captions back.
+    toolbars_[i]->setToolButtonStyle(settings_.ButtonCaptions ? Qt::ToolButtonTextOnly
+                                                              : Qt::ToolButtonIconOnly);
+    // 16 x 16 pictures: the bars keep the height of a line of text.
+    toolbars_[i]->setIconSize(QSize(16, 16));
+  }
+  // File dialogs start in the projects folder, or where the last one ended in an earlier run.
+  const std::string& last = settings_.LastFolder;
+  files_->SetFolders(
+      ProjectsFolder(ExecutableFolder()),
+      !last.empty() && QFileInfo(QString::fromStdString(last)).isDir() ? last : std::string());
 }
+
+void TForm1::RestoreWindowLayout() { TWindowLayout::Restore(*this, toolbars_, settings_); }
 
 void TForm1::DocumentReplaced() {
   viewRecords_->Reload();
@@ -197,6 +221,11 @@ void TForm1::DocumentReplaced() {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (work_) work_->Resize();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  shown_ = true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

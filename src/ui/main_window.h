@@ -62,11 +62,19 @@ class TForm1 : public QMainWindow {
   const std::string& CurrentFile() const;
   // The run.ini this window reads and writes.
   const std::string& SettingsFile() const { return settingsFile_; }
+  // The folder the next file dialog opens in.
+  QString DialogFolder() const;
   // The action object of an entry of the action table.
   QAction* Action(TCommandId command) const;
   QAction* Action(std::string_view name) const;
 
   static void ApplyInterfaceFont(QApplication& app) { tessane::ApplyInterfaceFont(app); }
+
+  // Before the window is first shown: the frame and the tool bars as run.ini keeps them; the
+  // first start opens maximised.
+  void RestoreWindowLayout();
+  // The tool bars in band order ("标准", "视图", ...).
+  const TToolBars& ToolBars() const { return toolbars_; }
 
   // The file commands (TFileCommands).
   bool NewDocument(bool ask = true);
@@ -80,6 +88,7 @@ class TForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ApplySettings();
@@ -90,6 +99,8 @@ class TForm1 : public QMainWindow {
   std::string settingsFile_;
   TRunSettings settings_;
   bool settingsChanged_ = false;
+  // The window was shown: its frame and bars are worth keeping.
+  bool shown_ = false;
 
   std::unique_ptr<TRootGL> root_;
   std::unique_ptr<TWorkManager> work_;

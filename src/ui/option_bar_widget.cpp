@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/action_icons.h"
+
 namespace tessane {
 
 namespace {
@@ -178,7 +180,10 @@ void TOptionBarWidget::changeEvent(QEvent* event) {
 }
 
 void TOptionBarWidget::SetHead(const QIcon& icon, const QString& caption) {
-  headIcon_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+  // Drawn at the screen's pixel ratio, so the icon stays sharp on a dense screen; what no action
+  // started shows the properties icon.
+  const QIcon shown = icon.isNull() ? PropertiesIcon() : icon;
+  headIcon_->setPixmap(shown.pixmap(QSize(16, 16), headIcon_->devicePixelRatioF()));
   headCaption_->setText(caption);
 }
 

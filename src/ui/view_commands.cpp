@@ -26,7 +26,9 @@ void TViewCommands::HandleCommands(TWindowActions& actions) {
   });
   actions.Handle(C::ExtendShow, [this] {
     // The extents come from the depth of the last frame: the view's context must be current.
-    WithViewContext(viewer_, [this] { root_.Camera().ZoomExtents(); });
+    // A twentieth of the view stays free on each side: the outermost objects and their node
+    // marks stay inside.
+    WithViewContext(viewer_, [this] { root_.Camera().ZoomExtents(0.05f); });
     work_.ViewChanged();
   });
   actions.Handle(C::AlignView, [this] {

@@ -1,5 +1,6 @@
 #include "ui/view_input.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "document/host_contract.h"
@@ -9,6 +10,7 @@
 #include "ui/option_bar_widget.h"
 #include "ui/status_bar.h"
 #include "ui/viewer_widget.h"
+#include "view/camera.h"
 
 namespace tessane {
 
@@ -65,6 +67,11 @@ TViewInput::TViewInput(TViewerGL& viewer, TRootGL& root, TWorkManager& work,
       else
         work_.Move(x, y, shift);
     });
+    // Worked out in the view on the screen: a camera changed since is not shown yet.
+    pointerView_ = paintedView_;
+    pointerX_ = x;
+    pointerY_ = y;
+    pointerHeld_ = (buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
   };
   viewer_.OnWheel = [this](int x, int y, int delta, Qt::KeyboardModifiers keys) {
     Dispatch([&] { work_.Wheel(x, y, delta, ShiftOf(keys, Qt::NoButton)); });
@@ -107,12 +114,33 @@ TViewInput::~TViewInput() {
   viewer_.OnKey = nullptr;
 }
 
+TViewInput::TViewSnapshot TViewInput::Snapshot() const {
+  const TCameraGL& camera = root_.Camera();
+  return {camera.GetViewBlock(), camera.ViewportWidth(), camera.ViewportHeight()};
+}
+
+void TViewInput::RefreshPointer() {
+  // (During a wheel or resize burst the pointer is not handled: the settled paint comes later.)
+  if (!pointerView_ || root_.Crashed() || work_.InBurst()) return;
+  // Only a still pointer over the view, with no button held (a drag moves the pointer anyway).
+  if (pointerHeld_ || pointerX_ < 0 || pointerY_ < 0 || pointerX_ >= paintedView_.Width ||
+      pointerY_ >= paintedView_.Height)
+    return;
+  // The view on the screen, not a camera changed since: its paint comes, and this step after it.
+  if (paintedView_ == *pointerView_) return;
+  pointerView_ = paintedView_;
+  const std::uint8_t shift = ShiftOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton);
+  Dispatch([this, shift] { work_.Move(pointerX_, pointerY_, shift); });
+}
+
 void TViewInput::Dispatch(const std::function<void()>& work) {
   WithViewContext(viewer_, [&] { root_.Guarded(TCrashSite::ToolDispatch, work); });
 }
 
 void TViewInput::AnswerHostCodes(THostRouter& router) {
   router.On(HostMessage::ResetInput, [this] {
+    // The pointer left the view: nothing to follow until it comes back.
+    pointerView_.reset();
     work_.MoveTimer().Stop();
     work_.SettleTimer().Stop();
     root_.Snapping().Forget();

@@ -5,7 +5,11 @@
 // view) stops pending input and forgets the snap candidates.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "view/view_record.h"
 
 namespace tessane {
 
@@ -27,7 +31,23 @@ class TViewInput {
 
   void AnswerHostCodes(THostRouter& router);
 
+  // After a full paint: when the view moved under a still pointer (a wheel turn, a pan or zoom
+  // command, a resize), the pointer's point is worked out again as if it had moved, so the
+  // status bar's coordinates and the snap marker follow the view at once.
+  void RefreshPointer();
+  // A full paint begins: the view it shows is what the pointer's point is worked out in.
+  void ViewPainted() { paintedView_ = Snapshot(); }
+
  private:
+  // What the pointer's point depends on: the camera and the view's size.
+  struct TViewSnapshot {
+    TViewBlock Block{};
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    friend bool operator==(const TViewSnapshot&, const TViewSnapshot&) = default;
+  };
+  TViewSnapshot Snapshot() const;
+
   // Runs an input event's work on the core.
   void Dispatch(const std::function<void()>& work);
 
@@ -35,6 +55,14 @@ class TViewInput {
   TRootGL& root_;
   TWorkManager& work_;
   TWindowStatusBar& status_;
+  // The view when the pointer's point was last worked out; none before the first pointer move.
+  std::optional<TViewSnapshot> pointerView_;
+  // The view of the last full paint (a camera changed since is not on the screen yet).
+  TViewSnapshot paintedView_;
+  // Where the last pointer event was (view pixels), and whether a button was held then.
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  bool pointerHeld_ = false;
 };
 
 }  // namespace tessane

@@ -8,7 +8,10 @@
 namespace tessane {
 
 TViewPainter::TViewPainter(TViewerGL& viewer, TRootGL& root, TWorkManager& work)
-    : viewer_(viewer), root_(root), work_(work) {}
+    : viewer_(viewer), root_(root), work_(work) {
+  // The editor's view shows where the origin is and which way the axes run.
+  root_.PaintSettings().AxisCue = true;
+}
 
 void TViewPainter::AddAfterPaint(std::function<void()> step) {
   afterPaint_.push_back(std::move(step));
@@ -28,11 +31,13 @@ void TViewPainter::AnswerHostCodes(THostRouter& router) {
 
 void TViewPainter::BeforePaint() {
   buildPicks_ = false;
+  root_.PaintSettings().CueScale = float(viewer_.devicePixelRatioF());
   root_.Guarded(TCrashSite::FullRedraw,
                 [this] { buildPicks_ = work_.PrePaint() && work_.CaptureFrame(); });
 }
 
 void TViewPainter::PaintFull() {
+  if (FullPaintBegins) FullPaintBegins();
   root_.Guarded(TCrashSite::FullRedraw, [this] {
     root_.RenderFull(viewer_.Dpi(), work_.CaptureFrame());
     if (buildPicks_) {

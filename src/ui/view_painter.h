@@ -26,6 +26,8 @@ class TViewPainter : public TViewPaintHook {
   void AnswerHostCodes(THostRouter& router);
   // Runs after every full paint has been shown, in the order added.
   void AddAfterPaint(std::function<void()> step);
+  // Runs as a full paint begins, with the camera it paints.
+  std::function<void()> FullPaintBegins;
 
   void BeforePaint() override;
   void PaintFull() override;

@@ -13,6 +13,7 @@
 #include "document/root.h"
 #include "document/work_manager.h"
 #include "tools/selection_queries.h"
+#include "ui/action_icons.h"
 #include "ui/host_router.h"
 #include "ui/option_bar_widget.h"
 #include "ui/viewer_widget.h"
@@ -23,30 +24,6 @@ namespace {
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-Qt::CursorShape CursorOf(TViewCursor cursor) {
-  switch (cursor) {
-    case TViewCursor::Draw:
-    case TViewCursor::AreaZoom:
-    case TViewCursor::Measure:
-      return Qt::CrossCursor;
-    case TViewCursor::Pan:
-      return Qt::OpenHandCursor;
-    case TViewCursor::Orbit:
-    case TViewCursor::Roll:
-    case TViewCursor::Rotate:
-      return Qt::SizeAllCursor;
-    case TViewCursor::UpDown:
-    case TViewCursor::Scale:
-      return Qt::SizeVerCursor;
-    case TViewCursor::Move:
-      return Qt::SizeAllCursor;
-    case TViewCursor::Select:
-      return Qt::PointingHandCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
 }
 
 // The view command of a standard view the camera reports; none for a view that is not one.
@@ -84,6 +61,7 @@ TWindowActions::TWindowActions(QWidget& window, TRootGL& root, TWorkManager& wor
     auto* action = new QAction(FromUtf8(info.Caption), &window);
     action->setObjectName(FromUtf8(info.Name));
     action->setToolTip(FromUtf8(info.Caption));
+    action->setIcon(ActionIcon(info.Name));
     if (!info.Key.empty()) action->setShortcut(QKeySequence(FromUtf8(info.Key)));
     if (info.ToolId() != kToolNone) {
       action->setCheckable(true);
@@ -150,7 +128,7 @@ void TWindowActions::ChooseTool(std::size_t index) {
     work_.SetTool(id);
   }
   actions_[index]->setChecked(true);
-  viewer_.setCursor(CursorOf(ToolInfo(id).Cursor));
+  viewer_.setCursor(ViewCursor(ToolInfo(id).Cursor));
 }
 
 void TWindowActions::FollowTool() {
@@ -162,7 +140,7 @@ void TWindowActions::FollowTool() {
     optionBar_.SetHead(action->icon(), FromUtf8(Actions()[*index].Caption));
     action->setChecked(true);
   }
-  viewer_.setCursor(CursorOf(ToolInfo(id).Cursor));
+  viewer_.setCursor(ViewCursor(ToolInfo(id).Cursor));
 }
 
 void TWindowActions::Refresh() {
@@ -215,7 +193,7 @@ void TWindowActions::AnswerHostCodes(THostRouter& router) {
                       : code == HostMessage::CursorRotate ? TViewCursor::Rotate
                       : code == HostMessage::CursorScale  ? TViewCursor::Scale
                                                           : ToolInfo(work_.ToolId()).Cursor;
-                  viewer_.setCursor(CursorOf(shape));
+                  viewer_.setCursor(ViewCursor(shape));
                 });
   router.OnEach({HostMessage::WalkBegin, HostMessage::WalkEnd}, [this](HostMessage code) {
     state_.Walking = code == HostMessage::WalkBegin;

@@ -225,7 +225,9 @@ class TCameraGL : public TOptionSource {
   void PanDrag(int x, int y);
   void WheelZoom(int x, int y, int w);
   void AreaZoom(int x1, int y1, int x2, int y2);
-  void ZoomExtents();
+  // Every shown object in view. `margin`: the part of the view's width or height left free on
+  // each side of the objects (kept in 0 to 0.4), so the outermost ones do not touch its edge.
+  void ZoomExtents(float margin = 0.0f);
   void AlignTo(std::span<const TV3f> points, const TViewBasis& basis);
   void StoreMouse(int x, int y);
   // Moves eye and centre by Up*u + Right*r + Dir*d.
@@ -264,7 +266,8 @@ class TCameraGL : public TOptionSource {
   void FitPlanes(const TV3f& p0, const TV3f& dir, const TV3f& right, const TV3f& up,
                  TPlane4f planes[6]) const;
   bool PlaceToFit(const TPlane4f planes[6], bool adjustDepth);
-  void FitToPoints(std::span<const TV3f> points, const TViewBasis& basis, bool adjustDepth);
+  void FitToPoints(std::span<const TV3f> points, const TViewBasis& basis, bool adjustDepth,
+                   float margin = 0.0f);
   void StoreScaleUnclamped(double s);
 
   TViewState view_;

@@ -357,8 +357,8 @@ bool TCameraGL::PlaceToFit(const TPlane4f planes[6], bool adjustDepth) {
   return true;
 }
 
-void TCameraGL::FitToPoints(std::span<const TV3f> points, const TViewBasis& basis,
-                            bool adjustDepth) {
+void TCameraGL::FitToPoints(std::span<const TV3f> points, const TViewBasis& basis, bool adjustDepth,
+                            float margin) {
   TPlane4f planes[6];
   FitPlanes(points[0], basis.Dir, basis.Right, basis.Up, planes);
   // Every plane moves outwards until all points lie on its inner side.
@@ -367,6 +367,23 @@ void TCameraGL::FitToPoints(std::span<const TV3f> points, const TViewBasis& basi
       const float e = PlaneEval(plane, points[i]);
       if (e < 0.0f) PlaneShiftInPlace(plane, e);
     }
+  }
+  // A margin moves the four side planes outwards by the same distance: the larger extent across
+  // the view grows from W to W / (1 - 2 margin).
+  if (margin > 0.0f) {
+    margin = std::min(margin, 0.4f);
+    double lowR = 0, highR = 0, lowU = 0, highU = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double r = Dot(D(points[i]), D(basis.Right)), u = Dot(D(points[i]), D(basis.Up));
+      lowR = i == 0 ? r : std::min(lowR, r);
+      highR = i == 0 ? r : std::max(highR, r);
+      lowU = i == 0 ? u : std::min(lowU, u);
+      highU = i == 0 ? u : std::max(highU, u);
+    }
+    const double extent = std::max(highR - lowR, highU - lowU);
+    const double shift = extent * margin / (1.0 - 2.0 * margin);
+    if (std::isfinite(shift) && shift > 0.0)
+      for (int k = 0; k < 4; ++k) PlaneShiftInPlace(planes[k], -static_cast<float>(shift));
   }
   // A fit that cannot be placed (no common point of the planes, a point or basis that is not
   // finite) leaves the view as it was, scale and depth range included.
@@ -380,11 +397,11 @@ void TCameraGL::FitToPoints(std::span<const TV3f> points, const TViewBasis& basi
   CameraChanged();
 }
 
-void TCameraGL::ZoomExtents() {
+void TCameraGL::ZoomExtents(float margin) {
   TV3fArray points;
   if (listener_ == nullptr || !listener_->CameraVisiblePoints(points) || points.size() < 2) return;
   if (!ViewExtentsReady()) return;
-  FitToPoints(points, {view_.Dir, view_.Right, view_.Up}, true);
+  FitToPoints(points, {view_.Dir, view_.Right, view_.Up}, true, std::isfinite(margin) ? margin : 0);
 }
 
 void TCameraGL::AlignTo(std::span<const TV3f> points, const TViewBasis& basis) {

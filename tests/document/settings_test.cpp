@@ -108,6 +108,10 @@ TEST_F(SettingsFiles, RoundTripThroughGbkOnDisk) {
   s.Toolbars[2] = {false, 15, 40};
   s.Shortcuts = TShortcutCommands();
   s.Shortcuts.Add("LL", *ActionIndex("ADrawLine"));
+  s.ButtonCaptions = true;
+  s.WindowGeometry = "AdnQywADAAAAAAAA";
+  s.WindowLayout = "AAAA/wAAAAD9AAAA";
+  s.LastFolder = "/home/用户/工程";
   ASSERT_TRUE(WriteSettings(path_, s));
 
   const std::string bytes = ReadBytes(path_);
@@ -121,6 +125,16 @@ TEST_F(SettingsFiles, RoundTripThroughGbkOnDisk) {
   EXPECT_EQ(back.Toolbars, s.Toolbars);
   EXPECT_EQ(back.Shortcuts.Find("ll"), ActionIndex("ADrawLine"));
   EXPECT_FALSE(back.Shortcuts.Find("L").has_value());
+  EXPECT_TRUE(back.ButtonCaptions);
+  EXPECT_EQ(back.WindowGeometry, s.WindowGeometry);
+  EXPECT_EQ(back.WindowLayout, s.WindowLayout);
+  EXPECT_EQ(back.LastFolder, s.LastFolder);
+  // A file that never held them: icons alone, no saved frame or layout, no last folder.
+  const TRunSettings fresh = SettingsFromIni(TIniFile::Parse("[通用]\n运行记录=3\n"));
+  EXPECT_FALSE(fresh.ButtonCaptions);
+  EXPECT_TRUE(fresh.WindowGeometry.empty());
+  EXPECT_TRUE(fresh.WindowLayout.empty());
+  EXPECT_TRUE(fresh.LastFolder.empty());
 }
 
 TEST_F(SettingsFiles, BadValuesKeepDefaultsAndRangesHold) {
@@ -187,6 +201,29 @@ TEST_F(SettingsFiles, RunIniBesideTheProgramOrInTheConfigFolder) {
   EXPECT_EQ(elsewhere, (folder_ / "config" / "tessane" / "run.ini").string());
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "config" / "tessane"));
   EXPECT_FALSE(ExecutableFolder().empty());
+}
+
+TEST_F(SettingsFiles, ProjectsFolderBesideTheProgramOrInTheDataFolder) {
+  const std::string beside = ProjectsFolder(folder_.string());
+  EXPECT_EQ(beside, (folder_ / "工程").string());
+  EXPECT_TRUE(std::filesystem::is_directory(beside));
+
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+  // A program folder that cannot hold it (missing), and one where "工程" is a file.
+  const std::string missing = ProjectsFolder((folder_ / "no-such-folder").string());
+  std::filesystem::create_directories(folder_ / "bin");
+  { std::ofstream((folder_ / "bin" / "工程").string()) << "x"; }
+  const std::string blocked = ProjectsFolder((folder_ / "bin").string());
+  if (old != nullptr)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  const std::filesystem::path data = folder_ / "data" / "tessane" / "工程";
+  EXPECT_EQ(missing, data.string());
+  EXPECT_EQ(blocked, data.string());
+  EXPECT_TRUE(std::filesystem::is_directory(data));
 }
 
 using SettingsColours = DocumentFixture;

@@ -14,6 +14,7 @@
 #include "document/root.h"
 #include "document/work_manager.h"
 #include "formats/lit_root.h"
+#include "scene/nodes.h"
 #include "tools/line_tool.h"
 #include "ui/main_window.h"
 #include "ui/option_bar_widget.h"
@@ -166,8 +167,13 @@ TEST_F(DrawingWindowTest, PointerRestingOnANodeShowsItsSnapMarker) {
     if (c->SnapKind() == TSnapKind::skNode && c->Shown()) nodeShown = true;
   EXPECT_TRUE(nodeShown);
   EXPECT_TRUE(root.Tracer().Snapped());
-  EXPECT_FLOAT_EQ(root.Tracer().Current().x, 1.0f);
-  EXPECT_FLOAT_EQ(root.Tracer().Current().y, 0.0f);
+  // Exactly the node drawn at the second click (a click lands on the nearest view pixel).
+  ASSERT_EQ(root.Nodes().Count(), 2u);
+  const TV3f drawn = root.Nodes().Items(1)->Position();
+  EXPECT_NEAR(drawn.x, 1.0f, 0.005f);
+  EXPECT_NEAR(drawn.y, 0.0f, 0.005f);
+  EXPECT_FLOAT_EQ(root.Tracer().Current().x, drawn.x);
+  EXPECT_FLOAT_EQ(root.Tracer().Current().y, drawn.y);
   // The marker is drawn in the snapped colour (magenta) around the node.
   const QImage frame = view_->grabFramebuffer();
   int magenta = 0;

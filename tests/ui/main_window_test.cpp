@@ -24,7 +24,8 @@ TEST(MainWindow, OpensWithTitleAndClearsTheViewToTheBackground) {
   const QImage frame = PaintedFrame(window);
   ASSERT_FALSE(frame.isNull());
   EXPECT_TRUE(window.Viewer()->ContextValid());
-  const QPoint centre(frame.width() / 2, frame.height() / 2);
+  // Halfway between the middle and a corner: the axis cue sits at the origin in the middle.
+  const QPoint centre(frame.width() / 4, frame.height() * 3 / 4);
   EXPECT_EQ(QColor(frame.pixel(centre)).rgb(), QColor(Qt::white).rgb());
 
   window.Viewer()->SetBackground(QColor(10, 20, 200));

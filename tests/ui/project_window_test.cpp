@@ -89,6 +89,8 @@ TEST(ProjectWindow, OpensAProjectShowsItAndStartsAnewOnReset) {
   ASSERT_TRUE(window.NewDocument(false));
   EXPECT_EQ(root.Lines().Count(), 0u);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessane"));
+  // (Without the axis cue, which marks the origin of every view.)
+  window.Root().PaintSettings().AxisCue = false;
   const QImage empty = window.Viewer()->grabFramebuffer();
   EXPECT_EQ(CountDrawnPixels(empty, QColor(Qt::white).rgb()), 0);
 }

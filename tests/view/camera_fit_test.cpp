@@ -71,6 +71,45 @@ TEST_F(FitTest, ZoomExtentsPerspective) {
   EXPECT_NEAR(cam().DepthRange(), 48.0, 1e-4);  // no depth: 0 + 4 * 12
 }
 
+// With a margin the points fill the limiting side less a twentieth of the view at each edge, in
+// both projections, and a tilted view of a box keeps every corner inside as well.
+TEST_F(FitTest, ZoomExtentsLeavesTheMarginFree) {
+  const TV3fArray box = {{-5, -2, 0}, {5, -2, 0}, {5, 2, 0}, {-5, 2, 0},
+                         {-5, -2, 3}, {5, -2, 3}, {5, 2, 3}, {-5, 2, 3}};
+  struct Case {
+    const char* name;
+    bool parallel;
+    bool tilted;
+  };
+  for (const Case& c :
+       {Case{"parallel, top", true, false}, Case{"perspective, top", false, false},
+        Case{"parallel, tilted", true, true}, Case{"perspective, tilted", false, true}}) {
+    SCOPED_TRACE(c.name);
+    cam().SetProjection(c.parallel);
+    if (c.tilted) {
+      cam().SetCentre({0, 0, 0});
+      cam().SetEye({-20, -30, 25});
+      cam().SetUp({0, 0, 1});
+    }
+    Frame();
+    listener_.points = box;
+    cam().ZoomExtents(0.05f);
+    Frame();
+    const ScreenBox seen = Project(cam(), box);
+    // Parallel: exactly a twentieth on the limiting side; perspective: about that, the frustum's
+    // sides moved out by the same distance at every depth.
+    const double least = c.parallel ? 0.05 - 0.002 : 0.03;
+    EXPECT_GE(seen.minX, 1000 * least);
+    EXPECT_LE(seen.maxX, 1000 * (1 - least));
+    EXPECT_GE(seen.minY, 800 * least);
+    EXPECT_LE(seen.maxY, 800 * (1 - least));
+    // The limiting side is filled up to the margin, not shrunk far past it.
+    const bool widthLimits = (seen.maxX - seen.minX) / 900 > (seen.maxY - seen.minY) / 720;
+    EXPECT_GT(widthLimits ? seen.maxX - seen.minX : seen.maxY - seen.minY,
+              (widthLimits ? 900 : 720) * 0.8);
+  }
+}
+
 // No extent across the view (one point twice; in parallel projection also points on one line of
 // sight): nothing divides by zero; the scale stays and the view centres on the points.
 TEST_F(FitTest, ZoomExtentsWithoutExtentKeepsTheScale) {
