@@ -102,22 +102,6 @@ std::string TBoolTool::GetPrompt() const {
 
 // ---- events ----
 
-void TBoolTool::HandleEvent(const TInputEvent& event) {
-  switch (event.Kind) {
-    case TEventKind::Press:
-      if ((event.Shift & kRightButton) != 0)
-        Cancel();
-      else if ((event.Shift & kLeftButton) != 0)
-        Click(event);
-      break;
-    case TEventKind::Move:
-      MouseMove(event.X, event.Y);
-      break;
-    default:
-      break;
-  }
-}
-
 void TBoolTool::MouseMove(int x, int y) { Manager().Hover(x, y); }
 
 TPickAbleObject* TBoolTool::Candidate(const TGLObjectList& hovered) {

@@ -96,25 +96,6 @@ void TBoundaryTool::ClearFence() {
 
 // ---- events ----
 
-void TBoundaryTool::HandleEvent(const TInputEvent& event) {
-  switch (event.Kind) {
-    case TEventKind::Press:
-      if ((event.Shift & kRightButton) != 0)
-        Cancel();
-      else if ((event.Shift & kLeftButton) != 0)
-        Click(event);
-      break;
-    case TEventKind::Move:
-      MouseMove(event.X, event.Y);
-      break;
-    case TEventKind::Text:
-      ValueText(event.Text);
-      break;
-    default:
-      break;
-  }
-}
-
 void TBoundaryTool::ValueText(const std::string& text) {
   if (!text.empty()) return;
   if (Fencing()) {

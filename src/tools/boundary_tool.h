@@ -18,7 +18,6 @@ class TBoundaryTool : public TCaptureAbleTool, public TDocumentListener {
   explicit TBoundaryTool(TRootGL& root);
   ~TBoundaryTool() override;
 
-  void HandleEvent(const TInputEvent& event) override;
   bool AcceptsText(const std::string& text) const override { return text.empty(); }
   void ValueText(const std::string& text) override;
   void Click(const TInputEvent& event) override;

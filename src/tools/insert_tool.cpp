@@ -208,22 +208,6 @@ std::string TDefineTool::GetPrompt() const {
   return prompt;
 }
 
-void TDefineTool::HandleEvent(const TInputEvent& event) {
-  switch (event.Kind) {
-    case TEventKind::Press:
-      if ((event.Shift & kRightButton) != 0)
-        Cancel();
-      else if ((event.Shift & kLeftButton) != 0)
-        Click(event);
-      break;
-    case TEventKind::Move:
-      MouseMove(event.X, event.Y);
-      break;
-    default:
-      break;
-  }
-}
-
 void TDefineTool::MouseMove(int x, int y) { Manager().Hover(x, y); }
 
 void TDefineTool::SelectionNotify(TSelectNotify& args) {

@@ -47,7 +47,6 @@ class TDefineTool : public TCaptureAbleTool {
   std::string GetOptionItems(int index) const override;
   std::string GetPrompt() const override;
 
-  void HandleEvent(const TInputEvent& event) override;
   void Click(const TInputEvent& event) override;
   void Cancel() override;
   void MouseMove(int x, int y) override;

@@ -135,22 +135,6 @@ std::string TTessTool::GetPrompt() const {
 
 // ---- events ----
 
-void TTessTool::HandleEvent(const TInputEvent& event) {
-  switch (event.Kind) {
-    case TEventKind::Press:
-      if ((event.Shift & kRightButton) != 0)
-        Cancel();
-      else if ((event.Shift & kLeftButton) != 0)
-        Click(event);
-      break;
-    case TEventKind::Move:
-      MouseMove(event.X, event.Y);
-      break;
-    default:
-      break;
-  }
-}
-
 void TTessTool::MouseMove(int x, int y) {
   Manager().Hover(x, y);
   TBaseTool::MouseMove(x, y);

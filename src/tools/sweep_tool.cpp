@@ -108,22 +108,6 @@ std::string TLoftTool::GetPrompt() const {
 
 // ---- events ----
 
-void TLoftTool::HandleEvent(const TInputEvent& event) {
-  switch (event.Kind) {
-    case TEventKind::Press:
-      if ((event.Shift & kRightButton) != 0)
-        Cancel();
-      else if ((event.Shift & kLeftButton) != 0)
-        Click(event);
-      break;
-    case TEventKind::Move:
-      MouseMove(event.X, event.Y);
-      break;
-    default:
-      break;
-  }
-}
-
 void TLoftTool::MouseMove(int x, int y) { Manager().Hover(x, y); }
 
 bool TLoftTool::OnTargetProfile(const TPickAbleObject& object) const {

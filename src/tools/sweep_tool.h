@@ -24,7 +24,6 @@ class TLoftTool : public TCaptureAbleTool, public TDocumentListener {
   void SetOption(int index, const TOptionItem& item) override;
   std::string GetPrompt() const override;
 
-  void HandleEvent(const TInputEvent& event) override;
   void Click(const TInputEvent& event) override;
   void Cancel() override;
   void MouseMove(int x, int y) override;
