@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   zlib1g-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev
-  qt6-svg-dev qt6-translations-l10n desktop-file-utils xdg-utils shared-mime-info
+  qt6-svg-dev qt6-translations-l10n desktop-file-utils xdg-utils shared-mime-info librsvg2-bin
   xvfb xauth fonts-noto-cjk locales
 )
 
