@@ -234,20 +234,20 @@ std::uint32_t NodeIdOf(const TLitDocument& doc, const TVertexGL* node) {
   return static_cast<std::uint32_t>(node->Tag - 1);
 }
 
-// The region record: the fields of the mesh, its cells with objects as file ids and the texture
-// reference as the file's texture index (`textureIds`: table position -> file index).
-void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
-                      const std::vector<std::uint32_t>& textureIds, TLitMesh& record) {
-  const TMeshFields& f = region.Fields();
-  record.Tag = TLitTag::Region;
-  record.Head = HeadOf(region);
+// The part of a mesh record regions and sweeps share: tag, head, counts and the first 24 bytes
+// of the body (flags, colour mode, transparency, self-illumination, the five counts); the rest of
+// the body (`bodySize` in all) is zero.
+void FillMeshHead(const TMeshGL& mesh, TLitTag tag, std::size_t bodySize, TLitMesh& record) {
+  const TMeshFields& f = mesh.Fields();
+  record.Tag = tag;
+  record.Head = HeadOf(mesh);
   record.ColourMode = f.ColourMode;
   record.LineCount = f.LineCount;
   record.VertexCount = f.VertexCount;
   record.FirstIndexCount = f.IndexCount;
   record.SecondIndexCount = f.NormalCount;
   record.MappingCount = f.ColourCells;
-  record.Fields.assign(kLitRegionBodySize - kLitHeadSize, 0);
+  record.Fields.assign(bodySize - kLitHeadSize, 0);
   std::uint8_t* p = record.Fields.data();
   p[0] = f.MeshFlags;
   p[1] = f.ColourMode;
@@ -256,6 +256,28 @@ void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
   const std::int32_t counts[] = {f.LineCount, f.VertexCount, f.IndexCount, f.NormalCount,
                                  f.ColourCells};
   for (std::size_t i = 0; i < 5; ++i) PutU32(p + 4 + 4 * i, static_cast<std::uint32_t>(counts[i]));
+}
+
+// The mesh fields a region or sweep record stores.
+TMeshFields MeshFieldsOf(const TLitMesh& record) {
+  TMeshFields fields;
+  fields.MeshFlags = record.Fields[0];
+  fields.ColourMode = record.ColourMode;
+  fields.Transparency = record.Fields[2];
+  fields.SelfIllum = record.Fields[3];
+  fields.LineCount = record.LineCount;
+  fields.VertexCount = record.VertexCount;
+  fields.IndexCount = record.FirstIndexCount;
+  fields.NormalCount = record.SecondIndexCount;
+  fields.ColourCells = record.MappingCount;
+  return fields;
+}
+
+// The region record: the fields of the mesh, its cells with objects as file ids and the texture
+// reference as the file's texture index (`textureIds`: table position -> file index).
+void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
+                      const std::vector<std::uint32_t>& textureIds, TLitMesh& record) {
+  FillMeshHead(region, TLitTag::Region, kLitRegionBodySize, record);
 
   const std::vector<std::int32_t>& cells = region.Data().Cells();
   record.Cells.resize(cells.size());
@@ -265,7 +287,7 @@ void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
     record.Cells[i] = static_cast<std::uint32_t>(region.Line(i)->Tag - 1);
   for (std::size_t i = 0; i < region.VertexCount(); ++i)
     record.Cells[region.VerticesAt() + i] = NodeIdOf(doc, region.Vertex(i));
-  if (f.ColourMode == cmTexture)
+  if (region.ColourMode() == cmTexture)
     record.Cells[region.ColoursAt()] = textureIds[static_cast<std::size_t>(region.Texture() - 1)];
   for (std::size_t i = region.SplitAt(); i < cells.size(); ++i)
     record.Cells[i] = NodeIdOf(doc, region.SplitNode((i - region.SplitAt()) / 2,
@@ -276,25 +298,8 @@ void FillRegionRecord(const TLitDocument& doc, const TContourGL& region,
 // last), vertices as raw points and, in vertex-colour mode, the node references as file ids.
 void FillSweepRecord(const TLitDocument& doc, const TLoftGL& sweep,
                      const std::vector<std::uint32_t>& textureIds, TLitMesh& record) {
-  const TMeshFields& f = sweep.Fields();
-  record.Tag = TLitTag::Sweep;
-  record.Head = HeadOf(sweep);
-  record.ColourMode = f.ColourMode;
-  record.LineCount = f.LineCount;
-  record.VertexCount = f.VertexCount;
-  record.FirstIndexCount = f.IndexCount;
-  record.SecondIndexCount = f.NormalCount;
-  record.MappingCount = f.ColourCells;
-  record.Fields.assign(kLitSweepBodySize - kLitHeadSize, 0);
-  std::uint8_t* p = record.Fields.data();
-  p[0] = f.MeshFlags;
-  p[1] = f.ColourMode;
-  p[2] = f.Transparency;
-  p[3] = f.SelfIllum;
-  const std::int32_t counts[] = {f.LineCount, f.VertexCount, f.IndexCount, f.NormalCount,
-                                 f.ColourCells};
-  for (std::size_t i = 0; i < 5; ++i) PutU32(p + 4 + 4 * i, static_cast<std::uint32_t>(counts[i]));
-  PutU32(p + 28, static_cast<std::uint32_t>(sweep.StoredRelativeAngle()));
+  FillMeshHead(sweep, TLitTag::Sweep, kLitSweepBodySize, record);
+  PutU32(record.Fields.data() + 28, static_cast<std::uint32_t>(sweep.StoredRelativeAngle()));
 
   const std::vector<std::int32_t>& cells = sweep.Data().Cells();
   record.Cells.resize(cells.size());
@@ -302,9 +307,9 @@ void FillSweepRecord(const TLitDocument& doc, const TLoftGL& sweep,
     record.Cells[i] = static_cast<std::uint32_t>(cells[i]);
   for (std::size_t i = 0; i < sweep.LineCount(); ++i)
     record.Cells[i] = static_cast<std::uint32_t>(sweep.Line(i)->Tag - 1);
-  if (f.ColourMode == cmTexture)
+  if (sweep.ColourMode() == cmTexture)
     record.Cells[sweep.ColoursAt()] = textureIds[static_cast<std::size_t>(sweep.Texture() - 1)];
-  if (f.ColourMode == cmVertex)
+  if (sweep.ColourMode() == cmVertex)
     for (std::size_t i = SweepRawColourCells(sweep); i < sweep.ColourCells(); ++i)
       record.Cells[sweep.ColoursAt() + i] =
           NodeIdOf(doc, static_cast<const TVertexGL*>(
@@ -642,16 +647,7 @@ class SceneBuilder : public TLitObjectSink {
   bool Region(const TLitMesh& record, std::size_t meshIndex,
               const std::vector<std::int32_t>& textures) {
     if (record.LineCount == 0) return false;
-    TMeshFields fields;
-    fields.MeshFlags = record.Fields[0];
-    fields.ColourMode = record.ColourMode;
-    fields.Transparency = record.Fields[2];
-    fields.SelfIllum = record.Fields[3];
-    fields.LineCount = record.LineCount;
-    fields.VertexCount = record.VertexCount;
-    fields.IndexCount = record.FirstIndexCount;
-    fields.NormalCount = record.SecondIndexCount;
-    fields.ColourCells = record.MappingCount;
+    TMeshFields fields = MeshFieldsOf(record);
     const auto l = static_cast<std::size_t>(record.LineCount);
     const std::size_t verticesEnd = l + static_cast<std::size_t>(record.VertexCount);
     const std::size_t coloursAt = verticesEnd + static_cast<std::size_t>(record.FirstIndexCount) +
@@ -684,16 +680,7 @@ class SceneBuilder : public TLitObjectSink {
   // are built again by the document's repair after loading.
   void Sweep(const TLitMesh& record, std::size_t meshIndex,
              const std::vector<std::int32_t>& textures) {
-    TMeshFields fields;
-    fields.MeshFlags = record.Fields[0];
-    fields.ColourMode = record.ColourMode;
-    fields.Transparency = record.Fields[2];
-    fields.SelfIllum = record.Fields[3];
-    fields.LineCount = record.LineCount;
-    fields.VertexCount = record.VertexCount;
-    fields.IndexCount = record.FirstIndexCount;
-    fields.NormalCount = record.SecondIndexCount;
-    fields.ColourCells = record.MappingCount;
+    TMeshFields fields = MeshFieldsOf(record);
     const std::size_t coloursAt = 2 + 3 * static_cast<std::size_t>(record.VertexCount) +
                                   static_cast<std::size_t>(record.FirstIndexCount) +
                                   static_cast<std::size_t>(record.SecondIndexCount);
