@@ -33,20 +33,9 @@ def pts(points):
 
 # ---- primitives (stroked with the group's ink unless told otherwise) ----
 
-def line(x1, y1, x2, y2, stroke=None, dash=False, width=None):
-    a = f'<line x1="{x1:g}" y1="{y1:g}" x2="{x2:g}" y2="{y2:g}"'
-    if stroke:
-        a += f' stroke="{stroke}"'
-    if width:
-        a += f' stroke-width="{width:g}"'
-    if dash:
-        a += ' stroke-dasharray="2,2"'
-    return a + "/>"
-
-
-def poly(points, closed=False, fill=None, stroke=None, dash=False, width=None):
-    tag = "polygon" if closed else "polyline"
-    a = f'<{tag} points="{pts(points)}"'
+def style(fill=None, stroke=None, dash=False, width=None):
+    """The presentation attributes a primitive sets itself (the rest come from its group)."""
+    a = ""
     if fill:
         a += f' fill="{fill}"'
     if stroke:
@@ -55,57 +44,37 @@ def poly(points, closed=False, fill=None, stroke=None, dash=False, width=None):
         a += f' stroke-width="{width:g}"'
     if dash:
         a += ' stroke-dasharray="2,2"'
-    return a + "/>"
+    return a
+
+
+def line(x1, y1, x2, y2, stroke=None, dash=False, width=None):
+    return (f'<line x1="{x1:g}" y1="{y1:g}" x2="{x2:g}" y2="{y2:g}"' +
+            style(stroke=stroke, dash=dash, width=width) + "/>")
+
+
+def poly(points, closed=False, fill=None, stroke=None, dash=False, width=None):
+    tag = "polygon" if closed else "polyline"
+    return f'<{tag} points="{pts(points)}"' + style(fill, stroke, dash, width) + "/>"
 
 
 def rect(x, y, w, h, fill=None, stroke=None, dash=False, rx=0):
     a = f'<rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"'
     if rx:
         a += f' rx="{rx:g}"'
-    if fill:
-        a += f' fill="{fill}"'
-    if stroke:
-        a += f' stroke="{stroke}"'
-    if dash:
-        a += ' stroke-dasharray="2,2"'
-    return a + "/>"
+    return a + style(fill, stroke, dash) + "/>"
 
 
 def circle(cx, cy, r, fill=None, stroke=None, dash=False, width=None):
-    a = f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}"'
-    if fill:
-        a += f' fill="{fill}"'
-    if stroke:
-        a += f' stroke="{stroke}"'
-    if width:
-        a += f' stroke-width="{width:g}"'
-    if dash:
-        a += ' stroke-dasharray="2,2"'
-    return a + "/>"
+    return f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}"' + style(fill, stroke, dash, width) + "/>"
 
 
 def ellipse(cx, cy, rx, ry, fill=None, stroke=None, dash=False):
-    a = f'<ellipse cx="{cx:g}" cy="{cy:g}" rx="{rx:g}" ry="{ry:g}"'
-    if fill:
-        a += f' fill="{fill}"'
-    if stroke:
-        a += f' stroke="{stroke}"'
-    if dash:
-        a += ' stroke-dasharray="2,2"'
-    return a + "/>"
+    return (f'<ellipse cx="{cx:g}" cy="{cy:g}" rx="{rx:g}" ry="{ry:g}"' +
+            style(fill, stroke, dash) + "/>")
 
 
 def path(d, fill=None, stroke=None, dash=False, width=None):
-    a = f'<path d="{d}"'
-    if fill:
-        a += f' fill="{fill}"'
-    if stroke:
-        a += f' stroke="{stroke}"'
-    if width:
-        a += f' stroke-width="{width:g}"'
-    if dash:
-        a += ' stroke-dasharray="2,2"'
-    return a + "/>"
+    return f'<path d="{d}"' + style(fill, stroke, dash, width) + "/>"
 
 
 def node(x, y, fill=BLUE):
