@@ -17,13 +17,12 @@
 #include "platform/headless_gl.h"
 #include "platform/timer.h"
 #include "scene/app_options.h"
+#include "tools/off_screen_top_view.h"
 #include "tools/tool_factory.h"
 #include "tools/transform_tool.h"
 
 namespace tessane {
 namespace {
-
-constexpr float kMetresPerPixel = 0.004f;
 
 // A group as the selection sees one: it holds its members.
 class TTestGroup : public TPickAbleObject {
@@ -40,22 +39,11 @@ class TTestGroup : public TPickAbleObject {
   std::vector<TPickAbleObject*> members_;
 };
 
-class SelectionTest : public DocumentFixture {
+class SelectionTest : public OffScreenTopView {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-    std::string error;
-    gl_ = HeadlessGL::Create(1000, 800, &error);
-    ASSERT_NE(gl_, nullptr) << error;
-    glViewport(0, 0, 1000, 800);
-    root->PickTable().ReadColourDepth();
-    work = std::make_unique<TWorkManager>(*root);
-    work->SetTool(kToolSelection);
+    OffScreenTopView::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(dynamic_cast<TTransformTool*>(root->Tool()), nullptr);
 
     // Two lines sharing the node (1, 0); a square region over a closed line beside them.
@@ -68,23 +56,6 @@ class SelectionTest : public DocumentFixture {
     ASSERT_NE(region, nullptr);
     Paint();
   }
-  void TearDown() override {
-    work.reset();
-    root->ReleasePaintResources();
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
-
-  void Paint() {
-    Commit();
-    root->RenderFull(96.0);
-    root->BuildPickTable();
-    root->DrawOverlays();  // as the view does over the restored frame
-    root->AfterPaint();
-  }
-  static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }
-  static int Py(float wy) { return int(std::lround(400.0f - wy / kMetresPerPixel)); }
   void Press(float wx, float wy, std::uint8_t keys = 0) {
     work->Press(Px(wx), Py(wy), keys, kLeftButton);
   }
@@ -118,10 +89,8 @@ class SelectionTest : public DocumentFixture {
     return out;
   }
 
-  std::unique_ptr<TWorkManager> work;
   TLineGL *a = nullptr, *b = nullptr, *c = nullptr, *square = nullptr;
   TContourGL* region = nullptr;
-  std::unique_ptr<HeadlessGL> gl_;
 };
 
 using M = std::map<std::string, int>;
