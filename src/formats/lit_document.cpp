@@ -20,8 +20,8 @@
 #include "platform/text_encoding.h"
 #include "scene/meshes.h"
 #include "scene/object_pool.h"
-#include "scene/sweeps.h"
 #include "scene/solids.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 
@@ -841,8 +841,8 @@ class SceneBuilder : public TLitObjectSink {
   TLitDocument doc_;
   const std::vector<std::uint32_t>& uses_;
   std::vector<std::uint32_t> hidden_;
-  std::vector<TVertexGL*> nodes_;  // per node record; null for nodes left out
-  std::vector<TLineGL*> lines_;    // per line-type record; null for records left out
+  std::vector<TVertexGL*> nodes_;             // per node record; null for nodes left out
+  std::vector<TLineGL*> lines_;               // per line-type record; null for records left out
   std::vector<TPickAbleObject*> meshes_;      // per mesh record; null for records left out
   std::vector<TPickAbleObject*> composites_;  // per composite record
   std::size_t added_ = 0;

@@ -34,14 +34,10 @@ std::unique_ptr<TPickAbleObject> MakeObjectOfKind(std::uint8_t kind) {
     case okCircle: return std::make_unique<TCircleGL>();
     case okRegion: return std::make_unique<TContourGL>();
     case okSweep: return std::make_unique<TLoftGL>();
-    case okModel:
-      return std::make_unique<TGhostGL>();
-    case okGroup:
-      return std::make_unique<TGroupGL>();
-    case okCopy:
-      return std::make_unique<TProxyGL>();
-    case okBoard:
-      return std::make_unique<TBoardGL>();
+    case okModel: return std::make_unique<TGhostGL>();
+    case okGroup: return std::make_unique<TGroupGL>();
+    case okCopy: return std::make_unique<TProxyGL>();
+    case okBoard: return std::make_unique<TBoardGL>();
     default: {
       auto object = std::make_unique<TPickAbleObject>();
       object->Kind = code;
