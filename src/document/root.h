@@ -327,7 +327,8 @@ class TRootGL : public TSceneHooks,
   // After a full paint has been shown: rebuilds derived data from the change bits, then lets
   // them go.
   void AfterPaint();
-  // Frees the captured frame's display list (the view's context must be current).
+  // Frees the captured frame's display list and the composites' lists (the view's context must
+  // be current); they are made again on the next paint.
   void ReleasePaintResources();
 
   // The property bar's entry: an editable thing (the current tool, the camera) says its options

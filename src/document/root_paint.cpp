@@ -134,6 +134,7 @@ void TRootGL::ReleasePaintResources() {
   backgroundList_ = 0;
   captureBuffer_.clear();
   captureBuffer_.shrink_to_fit();
+  solids_->ReleaseDisplayLists();
 }
 
 void TRootGL::BuildPickTable() {

@@ -106,8 +106,9 @@ class TSolidsGL : public TbaseColl {
   // Groups compile their lists (when they have copies), then models, copies and billboards draw;
   // every member's ChangeFlags become 0 (also when the collection is hidden).
   void Draw();
-  // The OpenGL context was recreated: every list is forgotten and compiled again when drawn.
-  void ForgetDisplayLists();
+  // The view's context is going away (it is current): every list is deleted, and compiled again
+  // when drawn on the next context.
+  void ReleaseDisplayLists();
 
  private:
   TPickAbleObject* Store(std::unique_ptr<TPickAbleObject>& object, bool hooked);

@@ -48,13 +48,18 @@ void RestoreCulling() {
 }  // namespace
 
 void TMeshGL::EmitFaces(bool normals, bool colours, bool texCoords, float alphaFactor) const {
+  glBegin(FaceCorners() == 4 ? GL_QUADS : GL_TRIANGLES);
+  EmitFaceCorners(normals, colours, texCoords, alphaFactor);
+  glEnd();
+}
+
+void TMeshGL::EmitFaceCorners(bool normals, bool colours, bool texCoords, float alphaFactor) const {
   const std::size_t corners = FaceCorners();
   const bool smooth = normals && IsSmooth() && NormalCount() == VertexCount();
   const bool faceNormals = normals && !smooth && NormalCount() == FaceCount();
   // (a sweep keeps its node colours and node references after the vertex cells)
   colours = colours && ColourCells() >= VertexCount();
   texCoords = texCoords && ColourCells() == IndexCount() + 2;
-  glBegin(corners == 4 ? GL_QUADS : GL_TRIANGLES);
   for (std::size_t f = 0; f < FaceCount(); ++f) {
     if (faceNormals) Normal(UnpackNormal(data_[NormalsAt() + f]));
     for (std::size_t k = 0; k < corners; ++k) {
@@ -75,53 +80,67 @@ void TMeshGL::EmitFaces(bool normals, bool colours, bool texCoords, float alphaF
       Vertex(VertexPosition(v));
     }
   }
-  glEnd();
 }
 
-void TMeshGL::Draw() {
-  if (FaceCount() == 0) return;
+// ---- looks ----
+
+TMeshLook TMeshLook::Of(const TMeshGL& mesh) {
+  TMeshLook look;
   // Textures arrive with their libraries: a textured mesh draws nothing while it has no image.
-  if (fields_.ColourMode == cmTexture) return;
-  ApplyCulling(CullingOff());
+  look.drawn_ = mesh.FaceCount() > 0 && mesh.ColourMode() != cmTexture;
+  if (!look.drawn_) return look;
+  look.quads_ = mesh.FaceCorners() == 4;
+  look.vertexColours_ = mesh.ColourMode() == cmVertex;
+  look.cullingOff_ = mesh.CullingOff();
+  look.shading_ = mesh.HasShading();
+  // Vertex colours carry the transparency in their own alpha already.
+  look.blend_ = mesh.Transparency() > 0 || (look.vertexColours_ && mesh.MinVertexAlpha() < 255);
+  look.selfIllum_ = mesh.SelfIllum();
+  if (!look.vertexColours_) {
+    const TColourRGB c = mesh.Colour();
+    look.rgba_ = std::uint32_t(c.r) | std::uint32_t(c.g) << 8 | std::uint32_t(c.b) << 16 |
+                 std::uint32_t(AlphaOfTransparency(mesh.Transparency())) << 24;
+  }
+  return look;
+}
+
+void TMeshLook::Begin() {
+  ApplyCulling(cullingOff_);
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-  const bool vertexMode = fields_.ColourMode == cmVertex;
-  const std::uint8_t alpha = AlphaOfTransparency(Transparency());
-  // Vertex colours carry the transparency in their own alpha already.
-  const bool blend = Transparency() > 0 || (vertexMode && MinVertexAlpha() < 255);
-  if (blend) {
+  if (blend_) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  GLfloat savedAmbient[4] = {0, 0, 0, 1};
-  const float illum = float(SelfIllum()) / 100.0f;
-  if (HasShading()) {
+  const float illum = float(selfIllum_) / 100.0f;
+  if (shading_) {
     glEnable(GL_LIGHTING);
-    if (vertexMode && SelfIllum() > 0) {
-      glGetFloatv(GL_LIGHT_MODEL_AMBIENT, savedAmbient);
+    if (vertexColours_ && selfIllum_ > 0) {
+      glGetFloatv(GL_LIGHT_MODEL_AMBIENT, savedAmbient_);
       GLfloat raised[4];
-      for (int k = 0; k < 3; ++k) raised[k] = savedAmbient[k] + (1.0f - savedAmbient[k]) * illum;
-      raised[3] = savedAmbient[3];
+      for (int k = 0; k < 3; ++k) raised[k] = savedAmbient_[k] + (1.0f - savedAmbient_[k]) * illum;
+      raised[3] = savedAmbient_[3];
       glLightModelfv(GL_LIGHT_MODEL_AMBIENT, raised);
     }
   } else {
     glDisable(GL_LIGHTING);
   }
-  if (vertexMode) {
-    EmitFaces(HasShading(), true, false, 1.0f);
-  } else {
-    const TColourRGB c = Colour();
-    if (HasShading() && SelfIllum() > 0) {
-      const GLfloat emission[4] = {float(c.r) / 255.0f * illum, float(c.g) / 255.0f * illum,
-                                   float(c.b) / 255.0f * illum, 1.0f};
+  if (!vertexColours_) {
+    const auto r = GLubyte(rgba_ & 0xFF), g = GLubyte((rgba_ >> 8) & 0xFF),
+               b = GLubyte((rgba_ >> 16) & 0xFF), a = GLubyte(rgba_ >> 24);
+    if (shading_ && selfIllum_ > 0) {
+      const GLfloat emission[4] = {float(r) / 255.0f * illum, float(g) / 255.0f * illum,
+                                   float(b) / 255.0f * illum, 1.0f};
       glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
     }
-    glColor4ub(c.r, c.g, c.b, alpha);
-    EmitFaces(HasShading(), false, false, 1.0f);
+    glColor4ub(r, g, b, a);
   }
-  if (HasShading() && SelfIllum() > 0) {
-    if (vertexMode) {
-      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, savedAmbient);
+}
+
+void TMeshLook::End() const {
+  if (shading_ && selfIllum_ > 0) {
+    if (vertexColours_) {
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, savedAmbient_);
     } else {
       const GLfloat none[4] = {0, 0, 0, 1};
       glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
@@ -129,8 +148,22 @@ void TMeshGL::Draw() {
   }
   glDisable(GL_LIGHTING);
   glDisable(GL_COLOR_MATERIAL);
-  if (blend) glDisable(GL_BLEND);
+  if (blend_) glDisable(GL_BLEND);
   RestoreCulling();
+}
+
+void TMeshLook::EmitFaces(const TMeshGL& mesh) const {
+  mesh.EmitFaceCorners(shading_, vertexColours_, false, 1.0f);
+}
+
+void TMeshGL::Draw() {
+  TMeshLook look = TMeshLook::Of(*this);
+  if (!look.Drawn()) return;
+  look.Begin();
+  glBegin(look.Quads() ? GL_QUADS : GL_TRIANGLES);
+  look.EmitFaces(*this);
+  glEnd();
+  look.End();
 }
 
 void TMeshGL::DrawPlain() {

@@ -72,6 +72,40 @@ struct TMeshFields {
   friend bool operator==(const TMeshFields&, const TMeshFields&) = default;
 };
 
+class TMeshGL;
+
+// The state a mesh's faces are drawn with. Meshes of equal looks can be drawn between one Begin
+// and End, in one primitive (the display lists of groups do so).
+class TMeshLook {
+ public:
+  static TMeshLook Of(const TMeshGL& mesh);
+  // A textured mesh (while textures have no images) and a mesh without faces draw nothing.
+  bool Drawn() const { return drawn_; }
+  bool Quads() const { return quads_; }
+  bool Blends() const { return blend_; }
+  void Begin();
+  void End() const;
+  // The mesh's corners inside the caller's glBegin (GL_QUADS when Quads(), else GL_TRIANGLES).
+  void EmitFaces(const TMeshGL& mesh) const;
+
+  friend bool operator==(const TMeshLook& a, const TMeshLook& b) { return a.Key() == b.Key(); }
+  friend bool operator<(const TMeshLook& a, const TMeshLook& b) { return a.Key() < b.Key(); }
+
+ private:
+  // Translucent looks sort after opaque ones.
+  std::uint64_t Key() const {
+    return std::uint64_t(blend_) << 63 | std::uint64_t(drawn_) << 62 | std::uint64_t(quads_) << 61 |
+           std::uint64_t(vertexColours_) << 60 | std::uint64_t(cullingOff_) << 59 |
+           std::uint64_t(shading_) << 58 | std::uint64_t(selfIllum_ & 0xFF) << 32 | rgba_;
+  }
+
+  bool drawn_ = false, quads_ = false, vertexColours_ = false, cullingOff_ = false,
+       shading_ = false, blend_ = false;
+  int selfIllum_ = 0;
+  std::uint32_t rgba_ = 0;  // single colour and alpha (not with vertex colours)
+  float savedAmbient_[4] = {0, 0, 0, 1};
+};
+
 class TMeshGL : public TPickAbleObject {
  public:
   TMeshGL() = default;
@@ -200,6 +234,7 @@ class TMeshGL : public TPickAbleObject {
 
  protected:
   friend class TMeshsGL;
+  friend class TMeshLook;
   // Steps 2 and 3 of the change protocol for an attribute.
   void AttributeChange() { BeginChange(cfAttribute); }
   // Resizes section 5 (colours) or 4 (normals) in place, moving the tail.
@@ -211,6 +246,9 @@ class TMeshGL : public TPickAbleObject {
   // Emits the faces as GL triangles: with normals (per vertex when smooth), per-vertex colours,
   // texture coordinates, as asked.
   void EmitFaces(bool normals, bool colours, bool texCoords, float alphaFactor) const;
+  // The same corners without glBegin/glEnd: the caller has opened GL_TRIANGLES or GL_QUADS (as
+  // FaceCorners() asks), so meshes of one look can share a primitive.
+  void EmitFaceCorners(bool normals, bool colours, bool texCoords, float alphaFactor) const;
 
   TMeshFields fields_;
   TIntegerList data_;

@@ -1,6 +1,7 @@
 // Drawing of composites and of the composite collection (OpenGL 1.1, display lists).
 #include <GL/gl.h>
 
+#include "scene/batched_drawing.h"
 #include "scene/meshes.h"
 #include "scene/scene_drawing.h"
 #include "scene/solids.h"
@@ -166,21 +167,25 @@ void TGroupGL::RefreshList() {
         static_cast<TGroupGL*>(master)->RefreshList();
     }
   }
+  // Members' faces and lines go into the list batched by look: the copies replay a few long
+  // primitives instead of one short primitive per region and line.
+  TBatchedDrawing batch;
+  std::vector<const TSolidGL*> nestedLists;
+  for (TPickAbleObject* m : members_) {
+    if (!Visible(*m) || m->Kind == okNode) continue;
+    if (m->Kind == okModel || m->Kind == okGroup)
+      nestedLists.push_back(static_cast<const TSolidGL*>(m));
+    else
+      batch.Add(*m);
+  }
   if (!BeginList()) return;
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   glShadeModel(GL_SMOOTH);
   glDisable(GL_LIGHTING);
-  for (TPickAbleObject* m : members_) {
-    if (!Visible(*m) || m->Kind == okNode) continue;
-    if (m->Kind == okModel || m->Kind == okGroup) {
-      auto* solid = static_cast<TSolidGL*>(m);
-      if (solid->DisplayList() != 0) glCallList(solid->DisplayList());
-      continue;
-    }
-    if (IsLineKind(m->Kind)) glDisable(GL_LIGHTING);
-    m->Draw();
-  }
+  for (const TSolidGL* solid : nestedLists)
+    if (solid->DisplayList() != 0) glCallList(solid->DisplayList());
+  batch.Draw();
   glDisable(GL_LINE_STIPPLE);
   glLineWidth(1.0f);
   glDisable(GL_LIGHTING);
@@ -315,9 +320,9 @@ void TSolidsGL::Draw() {
   glDisable(GL_LIGHTING);
 }
 
-void TSolidsGL::ForgetDisplayLists() {
+void TSolidsGL::ReleaseDisplayLists() {
   ForEach([](TPickAbleObject& o) {
-    if (auto* solid = dynamic_cast<TSolidGL*>(&o)) solid->ForgetList();
+    if (auto* solid = dynamic_cast<TSolidGL*>(&o)) solid->ReleaseList();
   });
 }
 

@@ -109,6 +109,14 @@ void TViewerGL::initializeGL() {
   CheckContext(-1);
   if (failed_) return;
   glDisable(GL_DITHER);
+  // Qt makes a new context when the view moves to another window: the document's display lists
+  // are freed on the old one while it is still there and compiled again on the new one.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    if (root_ == nullptr) return;
+    makeCurrent();
+    root_->ReleasePaintResources();
+    doneCurrent();
+  });
 }
 
 void TViewerGL::CheckContext(int depthBits) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing_fixture.h"
+#include "scene/meshes.h"
 #include "scene/solids.h"
 
 namespace tessane {
@@ -70,6 +71,74 @@ TEST_F(SolidDrawingTest, ABillboardFacesTheEyeOfEveryPassThePickPassIncluded) {
   board->DrawPlain();
   EXPECT_NEAR(facing().x, 1.0f, 1e-5);
   ReadFrame();
+}
+
+// The group's list batches its members by look: each region keeps its own colour and
+// transparency, solid and stippled lines their colours, so the copy shows what the members show.
+// After the lists are released (the view's context going away), the next paint compiles again.
+TEST_F(SolidDrawingTest, ACopyShowsMembersOfDifferentLooksAsTheyAreAndSurvivesReleasedLists) {
+  auto square = [&](int x0, int y0) {
+    return AddLine({NodeAt(x0, y0), NodeAt(x0 + 8, y0), NodeAt(x0 + 8, y0 + 8), NodeAt(x0, y0 + 8)},
+                   okClosedLine);
+  };
+  TLineGL* a = square(2, 2);
+  TLineGL* b = square(14, 2);
+  TLineGL* c = square(26, 2);
+  TContourGL* red = meshes.MakeRegionFromLine(*a);
+  TContourGL* green = meshes.MakeRegionFromLine(*b);
+  TContourGL* blue = meshes.MakeRegionFromLine(*c);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(green, nullptr);
+  ASSERT_NE(blue, nullptr);
+  for (TContourGL* region : {red, green, blue}) region->SetShading(false);
+  red->SetColour({220, 30, 30});
+  green->SetColour({30, 200, 30});
+  green->SetTransparency(50);
+  blue->SetColour({30, 30, 220});
+  TLineGL* solid = AddLine({NodeAt(2, 14), NodeAt(22, 14)});
+  solid->SetColour({0, 0, 255});
+  TLineGL* dashed = AddLine({NodeAt(2, 18), NodeAt(22, 18)});
+  dashed->SetColour({200, 0, 200});
+  dashed->SetStylePattern(0x0F0F);
+  auto group = TGroupGL::New();
+  group->SetMembers(TGLObjectList{a, b, c, red, green, blue, solid, dashed});
+  TGroupGL* g = static_cast<TGroupGL*>(solids.Add(std::move(group)));
+  auto copy = TProxyGL::New();
+  copy->SetMaster(g);
+  copy->Matrix = Shift(0, 3.0f);  // 30 pixels up
+  solids.Add(std::move(copy));
+
+  auto paint = [&] {
+    ClearFrame();
+    lines.Draw();
+    meshes.DrawOpaque();
+    solids.Draw();
+    meshes.DrawTransparent();
+    ReadFrame();
+  };
+  auto expectCopyLikeMembers = [&] {
+    // Region insides, the solid line, the dashed line's first dash.
+    EXPECT_FALSE(Near(Pixel(6, 36), Pixel(30, 36)));
+    const int points[][2] = {{6, 6}, {18, 6}, {30, 6}, {12, 14}, {3, 18}};
+    for (const auto& p : points) {
+      EXPECT_TRUE(Lit(p[0], p[1])) << p[0] << "," << p[1];
+      EXPECT_TRUE(Near(Pixel(p[0], p[1] + 30), Pixel(p[0], p[1])))
+          << p[0] << "," << p[1] << ": " << Pixel(p[0], p[1] + 30) << " against "
+          << Pixel(p[0], p[1]);
+    }
+    // The translucent region lets the white through on both.
+    EXPECT_GT(Pixel(18, 36).r, 100);
+  };
+  paint();
+  expectCopyLikeMembers();
+  ASSERT_NE(g->DisplayList(), 0u);
+
+  solids.ReleaseDisplayLists();
+  EXPECT_EQ(g->DisplayList(), 0u);
+  paint();
+  expectCopyLikeMembers();
+  EXPECT_NE(g->DisplayList(), 0u);
+  ExpectConsistent();
 }
 
 }  // namespace tessane
