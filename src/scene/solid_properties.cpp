@@ -1,4 +1,4 @@
-// The property table of models.
+// The property tables of models, groups, copies and billboards.
 #include <cstdio>
 
 #include "scene/app_options.h"
@@ -86,6 +86,55 @@ bool SetModelOption(TGhostGL& model, int index, const TOptionInput& input) {
     default:
       return false;
   }
+}
+
+// ---- groups, copies, billboards ----
+
+void GetCompositeOption(const TSolidGL& solid, int index, TOptionItem& item,
+                        TPropertyScratch& scratch) {
+  item = TOptionItem();
+  if (index == 1) {
+    scratch.Text = solid.NameText();
+    item = TOptionItem(TOptionKind::ShortString, "名称", &scratch.Text);
+    return;
+  }
+  if (index != 2) return;
+  if (solid.Kind == okGroup) {
+    item = TOptionItem(TOptionKind::List, "子对象", TOptionValue());
+  } else if (solid.Kind == okCopy) {
+    const TSolidGL* master = static_cast<const TProxyGL&>(solid).Master();
+    scratch.Text = master != nullptr ? master->NameText() : std::string();
+    item = TOptionItem(TOptionKind::ShortString, "源对象", &scratch.Text);
+  }
+}
+
+bool SetCompositeOption(TSolidGL& solid, int index, const TOptionInput& input) {
+  const auto* text = std::get_if<std::string>(&input.Value);
+  if (text == nullptr) return false;
+  if (index == 1) {
+    solid.SetName(*text);
+    return true;
+  }
+  if (index == 2 && solid.Kind == okCopy) {
+    TSolidGL* master = static_cast<TProxyGL&>(solid).Master();
+    if (master == nullptr) return false;
+    master->SetName(*text);
+    return true;
+  }
+  return false;
+}
+
+std::string GroupMemberItems(const std::vector<const TGroupGL*>& groups) {
+  std::vector<std::string> names;
+  for (const TGroupGL* group : groups)
+    for (const TPickAbleObject* member : group->Members())
+      if (member->Kind != okNode) names.push_back(member->NameText());
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out.push_back('\0');
+    out.append(names[i]);
+  }
+  return out;
 }
 
 }  // namespace tessane

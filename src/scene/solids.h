@@ -56,14 +56,10 @@ class TSolidGL : public TPickAbleObject {
   void AddToBounds(TBoundingBox& box) const override;
   void AppendSnapPoints(std::vector<TV3f>& points) const override { AppendCorners(points); }
 
-  // The compiled drawing (0 when none). Invalidated by a change; dropped (without deleting) when
-  // the OpenGL context is recreated.
+  // The compiled drawing (0 when none). Invalidated by a change; released before the view's
+  // OpenGL context goes away.
   std::uint32_t DisplayList() const { return list_; }
   void InvalidateList() { listValid_ = false; }
-  void ForgetList() {
-    list_ = 0;
-    listValid_ = false;
-  }
   // Deletes the list on the current context.
   void ReleaseList();
 
@@ -253,5 +249,14 @@ bool ExplodeComposite(TSceneContext& scene, TPickAbleObject& object);
 // The property table of models (7 rows) and of groups and copies (name; members or master).
 void GetModelOption(const TGhostGL& model, int index, TOptionItem& item, TPropertyScratch& scratch);
 bool SetModelOption(TGhostGL& model, int index, const TOptionInput& input);
+// Groups: 1 "名称", 2 "子对象" (a list of the members' names, nothing chosen; display only).
+// Copies: 1 "名称", 2 "源对象" (the master's name; setting it renames the master). Billboards and
+// a selection of mixed composites: 1 "名称" only.
+void GetCompositeOption(const TSolidGL& solid, int index, TOptionItem& item,
+                        TPropertyScratch& scratch);
+bool SetCompositeOption(TSolidGL& solid, int index, const TOptionInput& input);
+// The list items of the "子对象" row: the names of the members of all `groups`, in order,
+// separated by NUL characters.
+std::string GroupMemberItems(const std::vector<const TGroupGL*>& groups);
 
 }  // namespace tessane

@@ -11,6 +11,7 @@
 #include "input/selection_marks.h"
 #include "scene/lines.h"
 #include "scene/meshes.h"
+#include "scene/solids.h"
 #include "tools/transform_tool.h"
 
 namespace tessane {
@@ -46,6 +47,10 @@ std::optional<TOptionInput> InputOf(const TOptionItem& item) {
 bool IsLineClass(TSelClass c) {
   return c == TSelClass::Line || c == TSelClass::Rect || c == TSelClass::Circle;
 }
+bool IsCompositeClass(TSelClass c) {
+  return c != TSelClass::None && c != TSelClass::PickAble && DescendsFrom(c, TSelClass::Solid);
+}
+
 bool IsMeshClass(TSelClass c) {
   return c == TSelClass::Mesh || c == TSelClass::Contour || c == TSelClass::Loft;
 }
@@ -161,7 +166,8 @@ const char* PromptWord(TSelClass c) {
 }
 
 int ClassOptionCount(TSelClass c) {
-  // Only the classes whose property tables the scene has: legends and composites publish none.
+  // Only the classes whose property tables the scene has: legends publish none; billboards and
+  // mixed composites their name.
   switch (c) {
     case TSelClass::Vertex:
       return 4;
@@ -176,6 +182,14 @@ int ClassOptionCount(TSelClass c) {
       return 9;
     case TSelClass::Loft:
       return 11;
+    case TSelClass::Ghost:
+      return 7;
+    case TSelClass::Group:
+    case TSelClass::Proxy:
+      return 2;
+    case TSelClass::Solid:
+    case TSelClass::Board:
+      return 1;
     default:
       return 0;
   }
@@ -215,6 +229,10 @@ void TSelectionOptions::OptionOf(TPickAbleObject& object, int index, TOptionItem
     GetLineOption(static_cast<TLineGL&>(object), index, item, scratch);
   else if (IsMeshClass(CommonClass) && IsMeshClass(own))
     GetMeshOption(static_cast<TMeshGL&>(object), index, item, scratch);
+  else if (CommonClass == TSelClass::Ghost && own == TSelClass::Ghost)
+    GetModelOption(static_cast<TGhostGL&>(object), index, item, scratch);
+  else if (IsCompositeClass(CommonClass) && IsCompositeClass(own))
+    GetCompositeOption(static_cast<TSolidGL&>(object), index, item, scratch);
 }
 
 void TSelectionOptions::GetOption(int index, TOptionItem& item) {
@@ -266,6 +284,14 @@ std::string TSelectionOptions::GetOptionItems(int index) const {
       items = GetLineOptionItems(static_cast<TLineGL&>(o), index);
     else if (IsMeshClass(CommonClass) && IsMeshClass(own))
       items = GetMeshOptionItems(static_cast<TMeshGL&>(o), index);
+    else if (CommonClass == TSelClass::Ghost && index == 5)
+      items = ObjectColourList(CustomColourList());
+    else if (CommonClass == TSelClass::Group && index == 2) {
+      std::vector<const TGroupGL*> groups;
+      for (TPickAbleObject* g : chosen)
+        if (g->Kind == okGroup) groups.push_back(static_cast<const TGroupGL*>(g));
+      items = GroupMemberItems(groups);
+    }
   }
   if (items.empty() && CommonClass != TSelClass::None && CommonClass != TSelClass::PickAble)
     return MixedValues;
@@ -338,6 +364,14 @@ void TSelectionOptions::ApplyOption(int index, const TOptionItem& item) {
       for (TPickAbleObject* o : Chosen())
         if (IsMeshClass(ClassOfKind(o->Kind)))
           SetMeshOption(static_cast<TMeshGL&>(*o), index, *input);
+    } else if (CommonClass == TSelClass::Ghost) {
+      for (TPickAbleObject* o : Chosen())
+        if (ClassOfKind(o->Kind) == TSelClass::Ghost)
+          SetModelOption(static_cast<TGhostGL&>(*o), index, *input);
+    } else if (IsCompositeClass(CommonClass)) {
+      for (TPickAbleObject* o : Chosen())
+        if (IsCompositeClass(ClassOfKind(o->Kind)))
+          SetCompositeOption(static_cast<TSolidGL&>(*o), index, *input);
     }
   }
   manager.RefreshFlags |= kRefreshOptions;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/group_command.h"
 #include "input/selection_marks.h"
+#include "scene/solids.h"
 #include "selection_tool_fixture.h"
 #include "tools/option_bar.h"
 #include "tools/selection_options.h"
@@ -185,6 +187,60 @@ TEST_F(SelectionOptionsTest, NewCircleNodesJoinTheSelection) {
   up.m[3][1] = 1.0f;
   root->SelectManager().TransformSelection(up, 0);
   for (const TVertexGL* n : circle->Nodes()) EXPECT_GT(n->Position().y, -0.75f);
+  ExpectConsistent();
+}
+
+// Composites on the bar: a group shows its name and its members' names, a copy its master's name
+// (renaming it from there renames the master), a mixed selection the name alone, a model its
+// seven rows with the transparency editable in one undo step.
+TEST_F(SelectionOptionsTest, GroupsCopiesAndModelsShowTheirRows) {
+  Choose({square, region, line});
+  TGroupGL* group = GroupSelection(*root);
+  ASSERT_NE(group, nullptr);
+  Commit();
+  Choose({group});
+  EXPECT_EQ(bar.Prompt(), "<组(1)>");
+  ASSERT_NE(Control("子对象"), nullptr);
+  std::vector<std::string> members = Control("子对象")->Items;
+  std::vector<std::string> names = {square->NameText(), region->NameText(), line->NameText()};
+  std::sort(members.begin(), members.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(members, names);
+  EXPECT_EQ(Control("名称")->Text, group->NameText());
+
+  auto made = TProxyGL::New();
+  made->SetMaster(group);
+  auto* copy = static_cast<TProxyGL*>(root->Solids().Add(std::move(made)));
+  Commit();
+  Choose({copy});
+  EXPECT_EQ(bar.Prompt(), "<副本(1)>");
+  ASSERT_NE(Control("源对象"), nullptr);
+  EXPECT_EQ(Control("源对象")->Text, group->NameText());
+  ASSERT_TRUE(bar.ApplyText(Position("源对象"), "门框"));
+  EXPECT_EQ(group->NameText(), "门框");
+  EXPECT_NE(copy->NameText(), "门框");
+
+  auto made2 = TGhostGL::New();
+  made2->Resource = "chair.lim";
+  made2->Size[0] = 600;
+  made2->Size[1] = 400;
+  made2->Size[2] = 800;
+  auto* model = static_cast<TGhostGL*>(root->Solids().Add(std::move(made2)));
+  Commit();
+  Choose({group, copy, model});
+  EXPECT_EQ(bar.Prompt(), "<组合(3)>");
+  ASSERT_EQ(bar.Controls().size(), 1u);
+  EXPECT_EQ(bar.Controls()[0].Caption, "名称");
+
+  Choose({model});
+  EXPECT_EQ(bar.Prompt(), "<块模型(1)>");
+  EXPECT_EQ(root->SelectManager().OptionCount(), 7);
+  ASSERT_NE(Control("规格"), nullptr);
+  EXPECT_EQ(Control("规格")->Text, "600x400x800");
+  ASSERT_TRUE(bar.ApplyText(Position("透明度"), "30"));
+  EXPECT_EQ(model->Transparency, 30);
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(model->Transparency, 0);
   ExpectConsistent();
 }
 
