@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <utility>
 
 #include "document/command_scope.h"
@@ -165,9 +166,19 @@ bool TFileCommands::OpenProject(const QString& fileName) {
   if (DocumentReplaced) DocumentReplaced();
   if (report.Status == TLitLoadStatus::Damaged)
     QMessageBox::warning(&window_, kTitle, QString::fromStdString(report.Message));
-  else if (report.Unbound > 0 && Tell)
-    Tell(QStringLiteral("文件中有 %1 个对象暂不能显示").arg(report.Unbound));
+  else
+    TellAboutLoad(report);
   return true;
+}
+
+void TFileCommands::TellAboutLoad(const TLitLoadReport& report) {
+  if (!Tell) return;
+  QStringList parts;
+  if (report.MissingBlockModels > 0)
+    parts << QStringLiteral("%1 个块模型没有资源, 以外框显示").arg(report.MissingBlockModels);
+  if (report.Unbound > 0)
+    parts << QStringLiteral("文件中有 %1 个对象暂不能显示").arg(report.Unbound);
+  if (!parts.isEmpty()) Tell(parts.join(QStringLiteral("; ")));
 }
 
 bool TFileCommands::MergeDocument() {
@@ -193,6 +204,10 @@ bool TFileCommands::MergeDocument() {
     QMessageBox::critical(&window_, kTitle, kInvalidFile);
     return false;
   }
+  if (report.Status == TLitLoadStatus::Damaged)
+    QMessageBox::warning(&window_, kTitle, QString::fromStdString(report.Message));
+  else
+    TellAboutLoad(report);
   return true;
 }
 

@@ -18,6 +18,7 @@ namespace tessane {
 class THostRouter;
 class TRootGL;
 class TWindowActions;
+struct TLitLoadReport;
 
 class TFileCommands {
  public:
@@ -61,6 +62,9 @@ class TFileCommands {
   QString AskSaveFileName(const QString& title);
   void Remember(const QString& fileName);
   void FileDropped(const QString& name);
+  // One status-bar notice for what an opened or merged file holds but cannot show as it is
+  // (models whose block models are missing show boxes, objects not bound yet).
+  void TellAboutLoad(const TLitLoadReport& report);
 
   QMainWindow& window_;
   TRootGL& root_;
