@@ -24,12 +24,14 @@ void DrawPreviewSegment(const TV3f& from, const TV3f& to, TColourRGB colour,
   glEnd();
 }
 
-void DrawPreviewStrip(std::span<const TV3f> points, TColourRGB colour) {
+void DrawPreviewStrip(std::span<const TV3f> points, TColourRGB colour, float width) {
   glDisable(GL_LINE_STIPPLE);
+  glLineWidth(width);
   glColor3ub(colour.r, colour.g, colour.b);
   glBegin(GL_LINE_STRIP);
   for (const TV3f& p : points) glVertex3f(p.x, p.y, p.z);
   glEnd();
+  glLineWidth(1.0f);
   glEnable(GL_LINE_STIPPLE);
 }
 

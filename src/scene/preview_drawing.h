@@ -17,9 +17,9 @@ inline constexpr std::uint16_t kRubberBandPattern = 0xCCCC;
 // One square point of `size` pixels (the point size goes back to 1).
 void DrawPreviewPoint(const TV3f& point, TColourRGB colour, float size);
 // One segment dashed with `pattern`; line stipple stays on.
-void DrawPreviewSegment(const TV3f& from, const TV3f& to, TColourRGB colour,
-                        std::uint16_t pattern);
-// A solid strip through the points; line stipple is on again afterwards.
-void DrawPreviewStrip(std::span<const TV3f> points, TColourRGB colour);
+void DrawPreviewSegment(const TV3f& from, const TV3f& to, TColourRGB colour, std::uint16_t pattern);
+// A solid strip through the points, `width` pixels wide; line stipple is on again afterwards and
+// the line width back to 1.
+void DrawPreviewStrip(std::span<const TV3f> points, TColourRGB colour, float width = 1.0f);
 
 }  // namespace tessane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "document/command_scope.h"
@@ -9,6 +10,7 @@
 #include "document/line_edits.h"
 #include "geometry/tolerance.h"
 #include "scene/app_options.h"
+#include "scene/meshes.h"
 
 namespace tessane {
 
@@ -51,6 +53,16 @@ TSegmentPick NearestSegment(const TLineGL& line, const TV3d& origin, const TV3d&
     }
   }
   return best;
+}
+
+// The colour cell halfway between two vertex colours (each channel and the alpha averaged).
+std::int32_t MeanColour(std::int32_t a, std::int32_t b) {
+  const TColourRGB ca = UnpackColour(a), cb = UnpackColour(b);
+  const auto mean = [](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>((unsigned(x) + unsigned(y) + 1) / 2);
+  };
+  return PackColour({mean(ca.r, cb.r), mean(ca.g, cb.g), mean(ca.b, cb.b)},
+                    mean(CellAlpha(a), CellAlpha(b)));
 }
 
 // The parameters of new nodes on a segment of `length` by a dividing or spacing method.
@@ -110,13 +122,44 @@ TInsertResult InsertNodes(TRootGL& root, TLineGL& line, const TV3f& origin, cons
   // Inserted nodes must not break a shape's rule: it becomes a plain closed line first, which
   // takes its place under every region and sweep.
   if (line.Kind == okRect || line.Kind == okCircle) target = ShapeToClosedLine(root, line);
+  // Each new node with the end nodes of its segment, for the vertex colours below.
+  struct TNewNode {
+    TVertexGL* Node;
+    const TVertexGL* A;
+    const TVertexGL* B;
+  };
+  std::vector<TNewNode> made;
   // From the last segment back, so that earlier slots keep their indices.
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
+    const TVertexGL* a = target->NodeAt(it->first);
+    const TVertexGL* b = target->NodeAt((it->first + 1) % n);
     std::size_t at = it->first + 1;
     for (const TV3f& p : it->second) {
-      target->InsertNode(at++, NewNodeAt(root, p));
+      TVertexGL* node = NewNodeAt(root, p);
+      target->InsertNode(at++, node);
+      made.push_back({node, a, b});
       ++result.Inserted;
     }
+  }
+  // Vertex-coloured meshes over the line give each new node the mean of its segment's ends:
+  // they are rebuilt first (in this step) so that the new nodes are their vertices.
+  std::vector<TMeshGL*> coloured;
+  root.Meshes().ForEach([&](TPickAbleObject& o) {
+    auto& mesh = static_cast<TMeshGL&>(o);
+    if (mesh.ColourMode() == cmVertex && mesh.IndexOfLine(target) >= 0) coloured.push_back(&mesh);
+  });
+  if (!coloured.empty()) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> ends;
+    for (TMeshGL* mesh : coloured)
+      for (const TNewNode& m : made)
+        ends.emplace_back(mesh->VertexColourOf(*m.A), mesh->VertexColourOf(*m.B));
+    root.RefreshDerived();
+    std::size_t k = 0;
+    for (TMeshGL* mesh : coloured)
+      for (const TNewNode& m : made) {
+        mesh->SetVertexColour(*m.Node, MeanColour(ends[k].first, ends[k].second));
+        ++k;
+      }
   }
   result.Line = target;
   return result;
@@ -208,7 +251,22 @@ std::string TDefineTool::GetPrompt() const {
   return prompt;
 }
 
-void TDefineTool::MouseMove(int x, int y) { Manager().Hover(x, y); }
+void TDefineTool::MouseMove(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  Manager().Hover(x, y);
+}
+
+void TDefineTool::ValueText(const std::string& text) {
+  (void)text;
+  // Enter in the value box clicks where the pointer is.
+  TInputEvent click;
+  click.Kind = TEventKind::Press;
+  click.Shift = kLeftButton;
+  click.X = pointerX_;
+  click.Y = pointerY_;
+  Click(click);
+}
 
 void TDefineTool::SelectionNotify(TSelectNotify& args) {
   if (args.Code == TSelectNotifyCode::Hovered && args.List != nullptr) {

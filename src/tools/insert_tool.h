@@ -51,11 +51,15 @@ class TDefineTool : public TCaptureAbleTool {
   void Cancel() override;
   void MouseMove(int x, int y) override;
   void SelectionNotify(TSelectNotify& args) override;
+  // An empty value-box entry (Enter) is a click at the pointer; other texts stay commands.
+  bool AcceptsText(const std::string& text) const override { return text.empty(); }
+  void ValueText(const std::string& text) override;
 
   bool SkipOnce = false;
 
  private:
   std::string hotName_;
+  int pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace tessane

@@ -6,6 +6,7 @@
 
 #include "document/command_scope.h"
 #include "document/host_contract.h"
+#include "document/long_operation.h"
 #include "geometry/planes.h"
 #include "geometry/tolerance.h"
 #include "platform/key_state.h"
@@ -242,6 +243,8 @@ bool TTessTool::ApplyLine(TLineGL& line, bool ctrl) {
   if (IsOutlineOf(*target_, line)) {
     if (ctrl) {
       if (target_->IndexOfLine(&line) == 0) return false;
+      // The wait cursor while the region triangulates again (when the scope closes).
+      const TLongOperation busy;
       TCommandScope scope(Root, TLastCommand::ToolOperation);
       target_->SetMainLine(line);
     } else {
@@ -252,6 +255,7 @@ bool TTessTool::ApplyLine(TLineGL& line, bool ctrl) {
       for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
         if (line.IndexOfNode(pairs[i]) < 0 && line.IndexOfNode(pairs[i + 1]) < 0)
           kept.insert(kept.end(), {pairs[i], pairs[i + 1]});
+      const TLongOperation busy;
       TCommandScope scope(Root, TLastCommand::ToolOperation);
       target_->SetSplitPairs(kept);
       target_->RemoveLine(line);
@@ -266,6 +270,7 @@ bool TTessTool::ApplyLine(TLineGL& line, bool ctrl) {
     if (!(std::fabs(PlaneEval(plane, line.NodePos(i))) < PickTolerance))
       return Refuse("轮廓不在目标面域的平面上, 不能附加");
   {
+    const TLongOperation busy;
     TCommandScope scope(Root, TLastCommand::ToolOperation);
     target_->AttachLine(line);
   }
@@ -343,8 +348,9 @@ void TTessTool::PaintFeedback() {
   for (std::size_t pair = 0; pair < target_->SplitPairCount(); ++pair) {
     const TV3f points[] = {target_->SplitNode(pair, 0)->Position(),
                            target_->SplitNode(pair, 1)->Position()};
-    DrawPreviewStrip(points,
-                     std::ptrdiff_t(pair) == hoverSplit_ ? colours.Pickable : colours.Snapped);
+    // Split lines 2 pixels wide, the one under the pointer 3 in the pickable colour.
+    const bool hovered = std::ptrdiff_t(pair) == hoverSplit_;
+    DrawPreviewStrip(points, hovered ? colours.Pickable : colours.Snapped, hovered ? 3.0f : 2.0f);
   }
   if (startNode_ != nullptr) {
     const TV3f rubber[] = {startNode_->Position(), rubberEnd_};

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "document/actions.h"
 #include "document/command_scope.h"
 #include "document/document_fixture.h"
+#include "off_screen_top_view.h"
 #include "scene/app_options.h"
 #include "scene/collections.h"
 #include "scene/sweeps.h"
@@ -157,6 +159,36 @@ TEST_F(SweepPatchInsertTest, InsertingIntoACircleKeepsTheSweepsAndRegionsOnIt) {
   ExpectConsistent();
 }
 
+// A node inserted into an outline of a vertex-coloured region takes the mean of its segment's
+// end colours (alpha included); one undo takes node and colour back.
+TEST_F(SweepPatchInsertTest, ANewNodeOnAVertexColouredRegionTakesTheMeanOfItsSegmentsEnds) {
+  TLineGL* outline = Draw({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, okClosedLine);
+  TContourGL* region = nullptr;
+  {
+    TCommandScope scope(*root, TLastCommand::None);
+    region = root->Meshes().MakeRegion({outline});
+    region->SetVertexColouring(true);
+    region->SetVertexColour(*outline->NodeAt(0), PackColour({200, 0, 0}, 255));
+    region->SetVertexColour(*outline->NodeAt(1), PackColour({0, 0, 100}, 155));
+  }
+  Commit();
+  const std::string before = Picture();
+  const TInsertResult result =
+      InsertNodes(*root, *outline, Above(1.0f, 0.0f), kDown, TInsertMethod::NearestPoint, 1, 0.1f);
+  Commit();
+  ASSERT_EQ(result.Inserted, 1u);
+  const TVertexGL* made = outline->NodeAt(1);
+  EXPECT_NEAR(made->Position().x, 1.0f, 1e-5);
+  const std::int32_t cell = region->VertexColourOf(*made);
+  EXPECT_EQ(UnpackColour(cell), (TColourRGB{100, 0, 50}));
+  EXPECT_EQ(CellAlpha(cell), 205);
+  EXPECT_EQ(region->VertexCount(), 5u);
+  ExpectConsistent();
+  ASSERT_TRUE(root->Undo());
+  Commit();
+  EXPECT_EQ(Picture(), before);
+}
+
 class PatchToolTest : public SweepPatchInsertTest {
  protected:
   void SetUp() override {
@@ -215,7 +247,11 @@ TEST_F(PatchToolTest, OutlinesAreAttachedInThePlaneOnlyDetachedWithTheirSplitLin
   Commit();
   EXPECT_EQ(Picture(), before);
 
+  // Each outline edit shows the wait cursor around the triangulation (begin and end paired).
+  requests.clear();
   ASSERT_TRUE(tool->ApplyLine(*hole, false));
+  EXPECT_EQ(CountRequests(HostRequest::BeginLongOperation), 1u);
+  EXPECT_EQ(CountRequests(HostRequest::EndLongOperation), 1u);
   EXPECT_EQ(region->LineCount(), 2u);
   EXPECT_EQ(hole->RefCount, 1);
   EXPECT_NEAR(region->Area(), 15.0, 1e-4);
@@ -236,6 +272,30 @@ TEST_F(PatchToolTest, OutlinesAreAttachedInThePlaneOnlyDetachedWithTheirSplitLin
   Commit();
   EXPECT_EQ(Picture(), before);
   ExpectConsistent();
+}
+
+// In the window's path: Enter in the value box clicks where the pointer is, over a line and over
+// nothing.
+class InsertToolEnterTest : public OffScreenTopView {};
+
+TEST_F(InsertToolEnterTest, EnterInTheValueBoxInsertsAtThePointer) {
+  TLineGL* line = Draw({{0, 0, 0}, {1, 0, 0}});
+  Paint();
+  work->SetTool(kToolInsertNodes);
+  ASSERT_NE(dynamic_cast<TDefineTool*>(root->Tool()), nullptr);
+  auto moveTo = [&](float wx, float wy) {
+    work->Move(Px(wx), Py(wy), 0);
+    static_cast<TManualTimer&>(work->MoveTimer()).Fire();
+  };
+  moveTo(0.5f, 0.5f);  // over nothing
+  work->Text("");
+  EXPECT_EQ(line->NodeSlots(), 2u);
+  moveTo(0.4f, 0.0f);
+  work->Text("");
+  ASSERT_EQ(line->NodeSlots(), 3u);
+  EXPECT_NEAR(line->NodePos(1).x, 0.4f, 2 * kMetresPerPixel);
+  ASSERT_TRUE(root->Undo());
+  EXPECT_EQ(line->NodeSlots(), 2u);
 }
 
 }  // namespace
