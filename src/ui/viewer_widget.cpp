@@ -84,6 +84,10 @@ void TViewerGL::PassBackgroundOn() {
   root_->MarkRedraw(rfDisplay);
 }
 
+TViewerGL::~TViewerGL() {
+  if (QOpenGLContext* gl = context()) disconnect(gl, nullptr, this, nullptr);
+}
+
 void TViewerGL::SetRoot(TRootGL* root) {
   root_ = root;
   PassBackgroundOn();

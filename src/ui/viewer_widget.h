@@ -61,6 +61,9 @@ class TViewerGL : public QOpenGLWidget, public TDocumentView {
 
  public:
   explicit TViewerGL(QWidget* parent = nullptr);
+  // The context outlives this part of the view (QOpenGLWidget destroys it): its signal must no
+  // longer reach the view.
+  ~TViewerGL() override;
 
   // 24-bit colour, 24-bit depth, 8-bit stencil, no multisampling, compatibility profile.
   static QSurfaceFormat DefaultFormat();

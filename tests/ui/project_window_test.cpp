@@ -17,8 +17,10 @@
 #include "document/root.h"
 #include "formats/lit_root.h"
 #include "message_boxes.h"
+#include "scene/solids.h"
 #include "ui/document_boxes.h"
 #include "ui/main_window.h"
+#include "ui/status_bar.h"
 #include "ui/viewer_widget.h"
 
 namespace tessane {
@@ -93,6 +95,30 @@ TEST(ProjectWindow, OpensAProjectShowsItAndStartsAnewOnReset) {
   window.Root().PaintSettings().AxisCue = false;
   const QImage empty = window.Viewer()->grabFramebuffer();
   EXPECT_EQ(CountDrawnPixels(empty, QColor(Qt::white).rgb()), 0);
+}
+
+// A model whose block model is not available opens as its box, and the status bar says so once.
+TEST(ProjectWindow, TellsAboutModelsWhoseBlockModelsAreMissing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("家具.lit"));
+  TForm1 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TRootGL& root = window.Root();
+  {
+    auto model = TGhostGL::New();
+    model->Resource = "chair.lim";
+    model->Size[0] = model->Size[1] = model->Size[2] = 500;
+    root.Solids().Add(std::move(model));
+    root.CommitStep();
+    ASSERT_TRUE(SaveProject(root, path.toStdString()).Saved);
+  }
+  ASSERT_TRUE(window.NewDocument(false));
+  ASSERT_TRUE(window.OpenProject(path));
+  EXPECT_EQ(root.Solids().ModelCount(), 1u);
+  EXPECT_TRUE(window.StatusBar().NoticeText().contains(QStringLiteral("1 个块模型没有资源")))
+      << window.StatusBar().NoticeText().toStdString();
 }
 
 TEST(ProjectWindow, RefusesAFileThatIsNotAProjectAndKeepsTheDocument) {
