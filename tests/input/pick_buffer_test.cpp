@@ -137,6 +137,18 @@ TEST_F(SelectTableTest, EverySideOfAClosedLineIsFoundAllAlong) {
       EXPECT_EQ(missed, 0);
       square->SetVisible(false);  // out of the next case's pass
     }
+  // Lines on the view's right and bottom edges stay in the view.
+  auto through = [&](double sx, double sy) {
+    const TV3f p = World(sx, sy);
+    return Node(p.x, p.y, p.z);
+  };
+  TLineGL* right = AddLine({through(200, 30), through(200, 130)});
+  TLineGL* bottom = AddLine({through(170, 160), through(30, 160)});
+  BuildTable();
+  for (int t = 40; t <= 120; t += 8) {
+    EXPECT_EQ(table.PickSquare(198, t, 7), right) << t;
+    EXPECT_EQ(table.PickSquare(t + 20, 158, 7), bottom) << t;
+  }
 }
 
 TEST_F(SelectTableTest, NodeOnFaceWinsAndTheFaceIsFoundAround) {
