@@ -85,7 +85,7 @@ class CompositeWindowTest : public TWindowFixture {
   // Everything a step may change, as text: the counts, every node's place (to 0.1 mm, sorted),
   // every line's node count, which lines and meshes are grouped, every group's member count, every
   // copy's matrix and mirrored bit, every mesh's vertex and face count, every region's outline and
-  // split-line count.
+  // split-line count, every sweep's points.
   std::string State() const {
     const TRootGL& root = window_->Root();
     const TCounts c = Counts();
@@ -107,6 +107,11 @@ class CompositeWindowTest : public TWindowFixture {
       if (const auto* region = dynamic_cast<const TContourGL*>(&o))
         text += "/" + std::to_string(region->LineCount()) + "/" +
                 std::to_string(region->SplitPairCount());
+      if (o.Kind == okSweep)
+        for (std::size_t i = 0; i < mesh.VertexCount(); ++i) {
+          const TV3f p = mesh.VertexPosition(i);
+          text += "(" + tenths(p.x) + "," + tenths(p.y) + "," + tenths(p.z) + ")";
+        }
       parts.push_back(text);
     });
     root.Solids().ForEach([&](const TPickAbleObject& o) {
@@ -391,6 +396,17 @@ TEST_F(CompositeWindowTest, SweepAProfileAlongAnLShapedPath) {
   // across its first segment.
   const float x0 = path->NodePos(0).x;
   for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(sweep->VertexPosition(j).x, x0, 2e-3f);
+
+  // A click on the profile's far corner makes it the alignment point: the profile is carried by
+  // that corner now, so the sweep moves off its old place.
+  std::string aligned = State();
+  TVertexGL* corner = profile->NodeAt(2);
+  ClickAt(At(1.6f, -0.3f));
+  EXPECT_EQ(profile->NodeAt(0), corner);
+  EXPECT_NEAR(sweep->VertexPosition(0).y, path->NodePos(0).y, 1e-5f);
+  ExpectUndoRedo(aligned, "alignment point");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(State(), aligned);
   Shot("sweep_top.png");
   Oblique({0, 0, 0}, Root().Camera().Scale() * 0.6f);
   Shot("sweep_oblique.png");
