@@ -1,10 +1,10 @@
 // Groups, copies, sweeps, patches and inserted nodes made as a user makes them in the editor, seen
 // from the top: a window drawn round two faces and "G" groups them; the move tool with a copy
 // count on the property bar places a copy; the mirror tool turns the copy over; "X" explodes the
-// group; "LF" sweeps a profile along a path; "TE" attaches a hole and adds a split line; "I"
-// inserts a node. Ctrl+Z takes each step back exactly and Ctrl+Y does it again; Ctrl+S writes the
-// project, which tessane-cli counts and the window opens again. With TESSANE_SCREENSHOT_DIR set,
-// the view is saved after the steps worth looking at.
+// copy, then the group; "LF" sweeps a profile along a path; "TE" attaches a hole and adds a split
+// line; "I" inserts a node. Ctrl+Z takes each step back exactly and Ctrl+Y does it again; Ctrl+S
+// writes the project, which tessane-cli counts and the window opens again. With
+// TESSANE_SCREENSHOT_DIR set, the view is saved after the steps worth looking at.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -327,6 +327,25 @@ TEST_F(CompositeWindowTest, GroupCopyMirrorAndExplodeEachUndoneAndRedone) {
   ExpectUndoRedo(before, "mirror");
   ASSERT_TRUE(copy->Mirrored());
 
+  // The copy clicked and exploded alone: a group of new faces where the copy was; the group and
+  // its faces stay as they were. Undone, the copy is back.
+  SelectionTool();
+  ClickAt(At(0.3f, 0.4f));
+  ASSERT_EQ(copy->SelMode & smWhole, smWhole);
+  before = State();
+  Type(QStringLiteral("X "));
+  EXPECT_EQ(Counts(), (TCounts{2, 0, 4, 0, 4, 16}));
+  EXPECT_EQ(group->RefCount, 0);
+  TGroupGL* placed = nullptr;
+  Root().Solids().ForEach([&](TPickAbleObject& o) {
+    if (&o != group && o.Kind == okGroup) placed = static_cast<TGroupGL*>(&o);
+  });
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(Extent(*placed), (std::array<long, 4>{-100, 200, 800, 600}));
+  ExpectUndoRedo(before, "copy exploded");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(State(), before);
+
   // The group clicked and exploded: its faces stay, its copy becomes a group of its own faces
   // at the copy's (mirrored) place.
   SelectionTool();
@@ -348,7 +367,8 @@ TEST_F(CompositeWindowTest, GroupCopyMirrorAndExplodeEachUndoneAndRedone) {
   Shot("composite_exploded.png");
   ExpectUndoRedo(before, "explode");
 
-  // Explode, mirror, copy and group undone one after the other: the two faces of the start.
+  // Explode, mirror, copy and group undone one after the other (the copy's own explode was
+  // undone already): the two faces of the start.
   for (int i = 0; i < 4; ++i) Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(State(), faces);
   ExpectConsistent();
