@@ -232,6 +232,18 @@ void TSelectTable::DrawIds(const TCameraGL& camera) {
   // line number j of the pass gets the first pattern rotated right by 2j bits. Eight rotations
   // come back to the start, so the lines are drawn in eight groups of one pattern each, which
   // spares a state change per line.
+  // The stipple cuts a line into pieces a pixel long, and a piece whose ends lie on pixel
+  // boundaries or exactly on the edge of a pixel's diamond may be given to no pixel at all. Round
+  // coordinates in a straight view put lines on whole and half pixels, where a whole side of a
+  // line could vanish so. The lines are therefore drawn shifted by 1/8 pixel to the left and 5/16
+  // up, which takes whole and half pixels off every such tie; no pick moves by more than that.
+  // (Towards the left and top borders, which answer no lookup: a line on the right or bottom
+  // edge of the view stays in it.)
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glTranslatef(-0.25f / float(width_), 0.625f / float(height_), 0.0f);
+  MultCameraProjection(camera);
+  glMatrixMode(GL_MODELVIEW);
   glDepthMask(GL_FALSE);
   glLineWidth(1.0f);
   glEnable(GL_LINE_STIPPLE);
@@ -248,6 +260,10 @@ void TSelectTable::DrawIds(const TCameraGL& camera) {
     }
   }
   glDisable(GL_LINE_STIPPLE);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  MultCameraProjection(camera);
+  glMatrixMode(GL_MODELVIEW);
 
   // Nodes as single pixels, in one batch.
   glPointSize(1.0f);

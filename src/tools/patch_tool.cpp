@@ -136,7 +136,20 @@ std::string TTessTool::GetPrompt() const {
 
 // ---- events ----
 
+void TTessTool::SelectionNotify(TSelectNotify& args) {
+  if (args.Code == TSelectNotifyCode::Hovered && args.List != nullptr && target_ != nullptr &&
+      !args.List->empty() && args.List->back() == target_ &&
+      SplitLineAt(pointerX_, pointerY_) >= 0) {
+    args.Candidate = nullptr;
+    args.Replaced = true;
+    return;
+  }
+  TCaptureAbleTool::SelectionNotify(args);
+}
+
 void TTessTool::MouseMove(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
   Manager().Hover(x, y);
   TBaseTool::MouseMove(x, y);
   rubberEnd_ = Root.Tracer().Current();
@@ -150,6 +163,8 @@ void TTessTool::MouseMove(int x, int y) {
 }
 
 void TTessTool::Click(const TInputEvent& event) {
+  pointerX_ = event.X;
+  pointerY_ = event.Y;
   Manager().Hover(event.X, event.Y);
   Manager().HoverNow();
   TPickAbleObject* hot = Manager().HotObject();

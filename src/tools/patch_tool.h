@@ -28,6 +28,9 @@ class TTessTool : public TCaptureAbleTool, public TDocumentListener {
   void Click(const TInputEvent& event) override;
   void Cancel() override;
   void MouseMove(int x, int y) override;
+  // The object under the pointer as usual, except that the target gives way to a split line
+  // drawn under the pointer: the split lines lie on the target, so it is always under them.
+  void SelectionNotify(TSelectNotify& args) override;
   void AfterUndo() override { Resync(); }
   void AfterRedo() override { Resync(); }
   void BeforeFullPaint() override { Resync(); }
@@ -63,6 +66,7 @@ class TTessTool : public TCaptureAbleTool, public TDocumentListener {
   TVertexGL* startNode_ = nullptr;
   TV3f rubberEnd_{};
   std::ptrdiff_t hoverSplit_ = -1;
+  int pointerX_ = 0, pointerY_ = 0;  // where the pointer was last asked about
   std::string targetName_, startName_, hotName_, notice_;
 };
 

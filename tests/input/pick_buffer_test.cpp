@@ -106,6 +106,51 @@ TEST_F(SelectTableTest, OverlappingLinesAreBothFoundThanksToStipple) {
   for (int x = 30; x < 170; ++x) EXPECT_NE(table.PickSquare(x, 50, 7), nullptr) << x;
 }
 
+// Every side of a closed line is found all along, whichever way it runs and wherever its corners
+// fall in the pixels. A side lying exactly on a pixel boundary, drawn in the stipple's one-pixel
+// pieces, must not fall between the rows (or columns) and vanish.
+TEST_F(SelectTableTest, EverySideOfAClosedLineIsFoundAllAlong) {
+  struct Case {
+    const char* name;
+    double dx, dy;  // where in its pixel each corner lies (0: on the pixel's left or top edge)
+  };
+  const Case cases[] = {{"corners on pixel corners", 0.0, 0.0},
+                        {"corners on pixel centres", 0.5, 0.5},
+                        {"sides along row boundaries", 0.5, 0.0},
+                        {"sides along column boundaries", 0.0, 0.5}};
+  for (const Case& c : cases)
+    for (bool clockwise : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (clockwise ? ", clockwise" : ""));
+      std::vector<TVertexGL*> corners;
+      for (auto [sx, sy] : {std::pair{20, 150}, {180, 150}, {180, 10}, {20, 10}}) {
+        const TV3f p = World(sx + c.dx, sy + c.dy);
+        corners.push_back(Node(p.x, p.y, p.z));
+      }
+      if (clockwise) std::reverse(corners.begin(), corners.end());
+      TLineGL* square = AddLine(corners, okClosedLine);
+      BuildTable();
+      int missed = 0;
+      for (int t = 30; t <= 130; ++t) {
+        for (auto [x, y] : {std::pair{t + 20, 150}, {t + 20, 10}, {20, t}, {180, t}})
+          missed += table.PickSquare(x, y, 7) != square;
+      }
+      EXPECT_EQ(missed, 0);
+      square->SetVisible(false);  // out of the next case's pass
+    }
+  // Lines on the view's right and bottom edges stay in the view.
+  auto through = [&](double sx, double sy) {
+    const TV3f p = World(sx, sy);
+    return Node(p.x, p.y, p.z);
+  };
+  TLineGL* right = AddLine({through(200, 30), through(200, 130)});
+  TLineGL* bottom = AddLine({through(170, 160), through(30, 160)});
+  BuildTable();
+  for (int t = 40; t <= 120; t += 8) {
+    EXPECT_EQ(table.PickSquare(198, t, 7), right) << t;
+    EXPECT_EQ(table.PickSquare(t + 20, 158, 7), bottom) << t;
+  }
+}
+
 TEST_F(SelectTableTest, NodeOnFaceWinsAndTheFaceIsFoundAround) {
   FakeFace* face = FaceOver(40, 40, 120, 110);
   TVertexGL* n = NodeAtPixel(80, 70);

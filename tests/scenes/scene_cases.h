@@ -620,13 +620,17 @@ inline const std::vector<TSceneCase>& SceneCases() {
          b.TopView();
        }},
       {"sweep_skirting",
-       "a grey L-shaped floor seen from inside the room towards its outer corner, with a white "
-       "skirting swept along its two outer edges, turning the corner on a mitre",
+       "the outer corner of a grey L-shaped floor seen close up and from above, from inside the "
+       "room: a white skirting swept along its two outer edges turns the corner on a mitre",
        200, 150,
        [](TCaseBuilder& b) {
          b.ShowKinds(false, false);
-         b.Face({{0, 0, 0}, {5, 0, 0}, {5, 1.5f, 0}, {1.5f, 1.5f, 0}, {1.5f, 4, 0}, {0, 4, 0}},
-                {150, 150, 150});
+         // Counter-clockwise seen from above: the floor faces up, single-sided, so a floor
+         // turned over would be culled and show as missing.
+         TContourGL* floor =
+             b.Face({{0, 0, 0}, {5, 0, 0}, {5, 1.5f, 0}, {1.5f, 1.5f, 0}, {1.5f, 4, 0}, {0, 4, 0}},
+                    {150, 150, 150});
+         floor->SetDoubleSided(false);
          // The path runs along the outer walls x = 0 and y = 0.
          TLineGL* path = b.Line({{0, 4, 0}, {0, 0, 0}, {5, 0, 0}});
          // The profile drawn flat at the side: 12 cm high, 2 cm thick with a rounded top.
@@ -642,11 +646,11 @@ inline const std::vector<TSceneCase>& SceneCases() {
          b.Root().CommitStep();
          TCameraGL& camera = b.Camera();
          camera.SetProjection(false);
+         camera.SetEye({2.4f, 2.0f, 2.2f});
+         camera.SetCentre({0.03f, 0.03f, 0.05f});
          camera.SetUp({0, 0, 1});
-         camera.SetEye({4, 4, 1.2f});
-         camera.SetCentre({0.3f, 0.3f, 0});
          camera.SetDepthRange(100);
-         camera.SetScale(0.45f);
+         camera.SetScale(2.0f);
        }},
       {"sweep_closed_frame",
        "a blue picture frame: a square hollow profile swept round a closed square path standing "

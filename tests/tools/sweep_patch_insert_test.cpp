@@ -1,7 +1,7 @@
 // The sweep, insert and patch tools' operations on a document: what a click on each kind of hot
 // object does, each operation one undo step, refusals leaving the document as it was, and the
 // faults mended here (sweeps kept when a circle gets nodes, no node doubled at an end, outlines
-// off the region's plane refused).
+// off the region's plane refused, a split line reachable under the pointer over its target).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "document/command_scope.h"
 #include "document/document_fixture.h"
 #include "off_screen_top_view.h"
+#include "platform/timer.h"
 #include "scene/app_options.h"
 #include "scene/collections.h"
 #include "scene/sweeps.h"
@@ -296,6 +297,59 @@ TEST_F(InsertToolEnterTest, EnterInTheValueBoxInsertsAtThePointer) {
   EXPECT_NEAR(line->NodePos(1).x, 0.4f, 2 * kMetresPerPixel);
   ASSERT_TRUE(root->Undo());
   EXPECT_EQ(line->NodeSlots(), 2u);
+}
+
+}  // namespace
+}  // namespace tessane
+
+namespace tessane {
+namespace {
+
+// The patch tool under the pointer in a painted top view: a split line lies on its target, so the
+// target is under the pointer wherever a split line is; the split line must still be reachable.
+class PatchToolViewTest : public OffScreenTopView {
+ protected:
+  // A pointer move, then the hover delay.
+  void Move(float wx, float wy) {
+    work->Move(Px(wx), Py(wy), 0);
+    static_cast<TManualTimer&>(work->MoveTimer()).Fire();
+    root->SelectManager().HoverNow();
+  }
+  void Left(float wx, float wy) {
+    Move(wx, wy);
+    work->Press(Px(wx), Py(wy), kLeftButton, kLeftButton);
+    work->Release(Px(wx), Py(wy), 0, kLeftButton);
+    Paint();
+  }
+};
+
+TEST_F(PatchToolViewTest, ASplitLineOnTheTargetIsHoveredAndDeletedByAClick) {
+  TLineGL* outline = Draw({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine);
+  TContourGL* region = nullptr;
+  {
+    TCommandScope scope(*root, TLastCommand::None);
+    region = root->Meshes().MakeRegion({outline});
+    region->SetSplitPairs({outline->NodeAt(1), outline->NodeAt(3)});
+  }
+  Paint();
+  work->SetTool(kToolPatch);
+  auto* tool = dynamic_cast<TTessTool*>(root->Tool());
+  ASSERT_NE(tool, nullptr);
+  Left(-0.5f, -0.5f);  // the face: the target
+  ASSERT_EQ(tool->Target(), region);
+
+  // Away from the split line the target is under the pointer; on it, the split line is.
+  Move(-0.5f, -0.6f);
+  EXPECT_EQ(root->SelectManager().HotObject(), region);
+  EXPECT_EQ(tool->HoverSplit(), -1);
+  Move(0.3f, -0.3f);
+  EXPECT_EQ(root->SelectManager().HotObject(), nullptr);
+  EXPECT_EQ(tool->HoverSplit(), 0);
+  EXPECT_EQ(tool->GetPrompt(), "删除分割线<分割线>");
+  Left(0.3f, -0.3f);
+  EXPECT_EQ(region->SplitPairCount(), 0u);
+  EXPECT_EQ(tool->Target(), region);
+  ExpectConsistent();
 }
 
 }  // namespace
