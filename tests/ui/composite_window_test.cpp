@@ -46,22 +46,10 @@ void PrintTo(const TCounts& c, std::ostream* out) {
 
 class CompositeWindowTest : public TWindowFixture {
  protected:
-  TLineGL* AddLine(const std::vector<TV3f>& points, std::uint8_t kind = okClosedLine) {
-    auto line = TLineGL::New();
-    std::vector<std::unique_ptr<TVertexGL>> fresh;
-    for (const TV3f& p : points) {
-      fresh.push_back(std::make_unique<TVertexGL>(p));
-      line->AddNode(fresh.back().get());
-    }
-    line->Kind = kind;
-    TLineGL* raw = Root().Lines().Add(std::move(line), Root().Nodes(), std::move(fresh));
-    Root().CommitStep();
-    return raw;
-  }
   // A square face of side `size` with its lower left corner at (x, y), outline included.
   TContourGL* AddSquareRegion(float x, float y, float size) {
-    TLineGL* outline =
-        AddLine({{x, y, 0}, {x + size, y, 0}, {x + size, y + size, 0}, {x, y + size, 0}});
+    TLineGL* outline = AddLine(
+        {{x, y, 0}, {x + size, y, 0}, {x + size, y + size, 0}, {x, y + size, 0}}, okClosedLine);
     TContourGL* region = Root().Meshes().MakeRegion({outline});
     Root().CommitStep();
     return region;
@@ -154,18 +142,6 @@ class CompositeWindowTest : public TWindowFixture {
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(view_, Qt::Key(key), modifiers);
     Settle(150);
-  }
-  void Drag(const QPoint& from, const QPoint& to) {
-    QTest::mouseMove(view_, from);
-    Settle(50);
-    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, from);
-    Settle(25);
-    QTest::mouseMove(view_, (from + to) / 2);
-    Settle(25);
-    QTest::mouseMove(view_, to);
-    Settle(50);
-    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, to);
-    Settle(100);
   }
   // The selection tool with nothing selected.
   void SelectionTool() {
@@ -441,7 +417,8 @@ TEST_F(CompositeWindowTest, SweepAProfileAlongAnLShapedPath) {
 TEST_F(CompositeWindowTest, PatchAttachesAHoleAndAddsASplitLine) {
   TContourGL* region = AddSquareRegion(-0.8f, -0.8f, 1.6f);
   TLineGL* outline = region->Line(0);
-  TLineGL* hole = AddLine({{-0.3f, -0.3f, 0}, {0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {-0.3f, 0.3f, 0}});
+  TLineGL* hole = AddLine({{-0.3f, -0.3f, 0}, {0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {-0.3f, 0.3f, 0}},
+                          okClosedLine);
   Repaint();
   ASSERT_EQ(region->FaceCount(), 2u);
 

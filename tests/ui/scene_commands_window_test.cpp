@@ -15,18 +15,6 @@ namespace {
 
 class SceneCommandsWindowTest : public TWindowFixture {
  protected:
-  TLineGL* AddLine(const std::vector<TV3f>& points) {
-    auto line = TLineGL::New();
-    std::vector<std::unique_ptr<TVertexGL>> fresh;
-    for (const TV3f& p : points) {
-      fresh.push_back(std::make_unique<TVertexGL>(p));
-      line->AddNode(fresh.back().get());
-    }
-    TLineGL* raw = line.get();
-    Root().Lines().Add(std::move(line), Root().Nodes(), std::move(fresh));
-    Root().CommitStep();
-    return raw;
-  }
   void SelectOnly(const std::vector<TPickAbleObject*>& objects) {
     Root().ClearSelection();
     Root().SelectManager().AddObjects(objects);

@@ -41,18 +41,6 @@ class SelectionBoxWindowTest : public TWindowFixture {
     QTest::mouseClick(view_, Qt::LeftButton, modifiers, p);
     Settle(50);
   }
-  void Drag(const QPoint& from, const QPoint& to) {
-    QTest::mouseMove(view_, from);
-    Settle(50);
-    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, from);
-    Settle(25);
-    QTest::mouseMove(view_, (from + to) / 2);
-    Settle(25);
-    QTest::mouseMove(view_, to);
-    Settle(50);
-    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, to);
-    Settle(100);
-  }
   void Select() {
     window_->Action("ASelection")->trigger();
     Settle(150);

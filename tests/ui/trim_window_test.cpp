@@ -21,19 +21,6 @@ namespace {
 
 class TrimWindowTest : public TWindowFixture {
  protected:
-  TLineGL* AddLine(const std::vector<TV3f>& points, std::uint8_t kind = okOpenLine) {
-    auto line = TLineGL::New();
-    std::vector<std::unique_ptr<TVertexGL>> fresh;
-    for (const TV3f& p : points) {
-      fresh.push_back(std::make_unique<TVertexGL>(p));
-      line->AddNode(fresh.back().get());
-    }
-    line->Kind = kind;
-    line->SetWidth(2);
-    TLineGL* raw = Root().Lines().Add(std::move(line), Root().Nodes(), std::move(fresh));
-    Root().CommitStep();
-    return raw;
-  }
   void Repaint() {
     Root().MarkRedraw(rfScene);
     view_->update();
@@ -52,8 +39,8 @@ class TrimWindowTest : public TWindowFixture {
 };
 
 TEST_F(TrimWindowTest, TrimTheMiddleOfALineCrossingASquare) {
-  AddLine({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine);
-  TLineGL* across = AddLine({{-3, 0.2f, 0}, {3, 0.2f, 0}});
+  AddLine({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, okClosedLine, 2);
+  TLineGL* across = AddLine({{-3, 0.2f, 0}, {3, 0.2f, 0}}, okOpenLine, 2);
   Repaint();
   Type(QStringLiteral("TR "));
   ASSERT_EQ(window_->Work().ToolId(), kToolTrim);
@@ -70,8 +57,8 @@ TEST_F(TrimWindowTest, TrimTheMiddleOfALineCrossingASquare) {
 }
 
 TEST_F(TrimWindowTest, ExtendALineToABoundary) {
-  AddLine({{1.2f, -1, 0}, {1.2f, 1, 0}});
-  TLineGL* shortLine = AddLine({{-1.5f, 0.5f, 0}, {0, 0.5f, 0}});
+  AddLine({{1.2f, -1, 0}, {1.2f, 1, 0}}, okOpenLine, 2);
+  TLineGL* shortLine = AddLine({{-1.5f, 0.5f, 0}, {0, 0.5f, 0}}, okOpenLine, 2);
   Repaint();
   Type(QStringLiteral("EX "));
   ASSERT_EQ(window_->Work().ToolId(), kToolExtend);
@@ -85,7 +72,7 @@ TEST_F(TrimWindowTest, ExtendALineToABoundary) {
 }
 
 TEST_F(TrimWindowTest, OffsetARectangleBy200) {
-  AddLine({{-1.5f, -1, 0}, {-1.5f, 1, 0}, {1.5f, 1, 0}, {1.5f, -1, 0}}, okClosedLine);
+  AddLine({{-1.5f, -1, 0}, {-1.5f, 1, 0}, {1.5f, 1, 0}, {1.5f, -1, 0}}, okClosedLine, 2);
   Repaint();
   Type(QStringLiteral("O "));
   ASSERT_EQ(window_->Work().ToolId(), kToolOffset);
@@ -107,7 +94,7 @@ TEST_F(TrimWindowTest, OffsetARectangleBy200) {
 
 TEST_F(TrimWindowTest, FilletACornerWithRadius300) {
   AppOptions().BevelMethod = 1;
-  TLineGL* ell = AddLine({{-1.5f, -1, 0}, {1, -1, 0}, {1, 1.5f, 0}});
+  TLineGL* ell = AddLine({{-1.5f, -1, 0}, {1, -1, 0}, {1, 1.5f, 0}}, okOpenLine, 2);
   Repaint();
   Type(QStringLiteral("FI "));
   ASSERT_EQ(window_->Work().ToolId(), kToolBevel);

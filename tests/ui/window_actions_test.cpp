@@ -14,20 +14,6 @@ namespace {
 
 using WindowActionsTest = TWindowFixture;
 
-TLineGL* AddLine(TRootGL& root, TV3f a, TV3f b) {
-  std::vector<std::unique_ptr<TVertexGL>> nodes;
-  auto line = TLineGL::New();
-  line->Kind = okOpenLine;
-  for (const TV3f& p : {a, b}) {
-    nodes.push_back(std::make_unique<TVertexGL>(p));
-    line->AddNode(nodes.back().get());
-  }
-  TLineGL* raw = line.get();
-  root.Lines().Add(std::move(line), root.Nodes(), std::move(nodes));
-  root.CommitStep();
-  return raw;
-}
-
 void Select(TRootGL& root, TPickAbleObject& object) {
   object.SelMode = smWhole;
   root.Selection().push_back(&object);
@@ -40,7 +26,7 @@ TEST_F(WindowActionsTest, DeleteFollowsTheSelectionAndUndoRedoFollowTheHistory) 
   EXPECT_FALSE(remove->isEnabled()) << "nothing is selected";
   EXPECT_FALSE(Action(TCommandId::Undo)->isEnabled());
 
-  TLineGL* line = AddLine(root, {0, 0, 0}, {1, 0, 0});
+  TLineGL* line = AddLine({{0, 0, 0}, {1, 0, 0}});
   Settle();
   EXPECT_TRUE(Action(TCommandId::Undo)->isEnabled());
   EXPECT_TRUE(Action(TCommandId::Save)->isEnabled());

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "document/root.h"
 #include "document/work_manager.h"
@@ -77,6 +78,34 @@ class TWindowFixture : public ::testing::Test {
     Settle(25);
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, p);
     Settle(25);
+  }
+  // A line of `kind` and `width` through new nodes, joining the document as a drawing tool adds
+  // it (the step closed).
+  TLineGL* AddLine(const std::vector<TV3f>& points, std::uint8_t kind = okOpenLine, int width = 1) {
+    auto line = TLineGL::New();
+    std::vector<std::unique_ptr<TVertexGL>> fresh;
+    for (const TV3f& p : points) {
+      fresh.push_back(std::make_unique<TVertexGL>(p));
+      line->AddNode(fresh.back().get());
+    }
+    line->Kind = kind;
+    line->SetWidth(width);
+    TLineGL* raw = Root().Lines().Add(std::move(line), Root().Nodes(), std::move(fresh));
+    Root().CommitStep();
+    return raw;
+  }
+  // A drag with the left button, through the middle point.
+  void Drag(const QPoint& from, const QPoint& to) {
+    QTest::mouseMove(view_, from);
+    Settle(50);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, from);
+    Settle(25);
+    QTest::mouseMove(view_, (from + to) / 2);
+    Settle(25);
+    QTest::mouseMove(view_, to);
+    Settle(50);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, to);
+    Settle(100);
   }
   // A line of two clicks with the line tool, ended by Esc.
   void DrawLine(QPointF from, QPointF to) {
