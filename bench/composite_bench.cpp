@@ -40,6 +40,7 @@ void View(TRootGL& root) {
   root.Camera().ViewTop();
   root.Camera().SetScale(0.004f);
   glViewport(0, 0, kWidth, kHeight);
+  root.PickTable().ReadColourDepth();
 }
 
 // Cell k of a grid of 10 m x 1 m cells, 10 across.
@@ -113,8 +114,32 @@ void BM_FullPaintPlainRegions(benchmark::State& state) {
   state.counters["triangles"] = double(state.range(0)) * double(kTrianglesPerGroup);
 }
 
+// The pick pass after a full paint: every copy drawn in its pick colour (a copy calls its group's
+// list of bare geometry), against the regions and lines drawn one by one.
+void BM_PickPassCopiesOfAGroup(benchmark::State& state) {
+  TRootGL& root = Copies(std::size_t(state.range(0)));
+  root.RenderFull(TCameraGL::kDefaultDpi);
+  for (auto _ : state) {
+    root.BuildPickTable();
+    glFinish();
+  }
+  state.counters["triangles"] = double(state.range(0)) * double(kTrianglesPerGroup);
+}
+
+void BM_PickPassPlainRegions(benchmark::State& state) {
+  TRootGL& root = Plain(std::size_t(state.range(0)));
+  root.RenderFull(TCameraGL::kDefaultDpi);
+  for (auto _ : state) {
+    root.BuildPickTable();
+    glFinish();
+  }
+  state.counters["triangles"] = double(state.range(0)) * double(kTrianglesPerGroup);
+}
+
 BENCHMARK(BM_FullPaintCopiesOfAGroup)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintPlainRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickPassCopiesOfAGroup)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickPassPlainRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessane

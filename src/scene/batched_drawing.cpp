@@ -12,12 +12,28 @@ void Vertex(const TV3f& p) { glVertex3f(p.x, p.y, p.z); }
 
 bool Solid(std::int16_t pattern) { return pattern == -1 || pattern == 0; }
 
+// The line's segments as vertex pairs (inside GL_LINES), the closing one included.
+void Segments(const TLineGL& line) {
+  const TVertexList& nodes = line.Nodes();
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    Vertex(nodes[i]->Position());
+    Vertex(nodes[i + 1]->Position());
+  }
+  if (line.IsClosedKind()) {
+    Vertex(nodes.back()->Position());
+    Vertex(nodes.front()->Position());
+  }
+}
+
 }  // namespace
 
 void TBatchedDrawing::Add(TPickAbleObject& object) {
   if (auto* mesh = dynamic_cast<const TMeshGL*>(&object)) {
     const TMeshLook look = TMeshLook::Of(*mesh);
     if (look.Drawn()) faces_[look].push_back(mesh);
+    // The pick pass sees every face, textured ones included.
+    if (mesh->FaceCount() > 0)
+      bare_[{mesh->FaceCorners() == 4, TMeshLook::CullsNoFaces(*mesh)}].push_back(mesh);
     return;
   }
   if (auto* line = dynamic_cast<const TLineGL*>(&object)) {
@@ -55,17 +71,7 @@ void TBatchedDrawing::DrawLines() const {
     if (key.pattern == -1) {
       glDisable(GL_LINE_STIPPLE);
       glBegin(GL_LINES);
-      for (const TLineGL* line : lines) {
-        const TVertexList& nodes = line->Nodes();
-        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-          Vertex(nodes[i]->Position());
-          Vertex(nodes[i + 1]->Position());
-        }
-        if (line->IsClosedKind()) {
-          Vertex(nodes.back()->Position());
-          Vertex(nodes.front()->Position());
-        }
-      }
+      for (const TLineGL* line : lines) Segments(*line);
       glEnd();
       continue;
     }
@@ -80,6 +86,27 @@ void TBatchedDrawing::DrawLines() const {
   }
   glDisable(GL_LINE_STIPPLE);
   glLineWidth(1.0f);
+}
+
+void TBatchedDrawing::DrawPlain() const {
+  for (const auto& [shape, meshes] : bare_) {
+    const auto [quads, cullingOff] = shape;
+    if (cullingOff) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    glBegin(quads ? GL_QUADS : GL_TRIANGLES);
+    for (const TMeshGL* mesh : meshes) TMeshLook::EmitBareFaces(*mesh);
+    glEnd();
+  }
+  glDisable(GL_CULL_FACE);
+  for (TPickAbleObject* object : others_) object->DrawPlain();
+  glBegin(GL_LINES);
+  for (const auto& [key, lines] : lines_)
+    for (const TLineGL* line : lines) Segments(*line);
+  glEnd();
 }
 
 void TBatchedDrawing::Draw() const {

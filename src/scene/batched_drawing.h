@@ -24,6 +24,9 @@ class TBatchedDrawing {
   // Meshes and lines are batched; other objects are drawn by their own Draw.
   void Add(TPickAbleObject& object);
   void Draw() const;
+  // The bare geometry in the current colour (the pick pass): faces by culling and corner count,
+  // every line as segments, other objects by their DrawPlain.
+  void DrawPlain() const;
 
  private:
   struct LineStyleKey {
@@ -38,6 +41,8 @@ class TBatchedDrawing {
   void DrawLines() const;
 
   std::map<TMeshLook, std::vector<const TMeshGL*>> faces_;
+  // Every mesh with faces by (quads, culling off), for the bare geometry.
+  std::map<std::pair<bool, bool>, std::vector<const TMeshGL*>> bare_;
   std::map<LineStyleKey, std::vector<const TLineGL*>> lines_;
   std::vector<TPickAbleObject*> others_;
 };

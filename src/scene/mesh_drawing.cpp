@@ -156,6 +156,12 @@ void TMeshLook::EmitFaces(const TMeshGL& mesh) const {
   mesh.EmitFaceCorners(shading_, vertexColours_, false, 1.0f);
 }
 
+void TMeshLook::EmitBareFaces(const TMeshGL& mesh) {
+  mesh.EmitFaceCorners(false, false, false, 1.0f);
+}
+
+bool TMeshLook::CullsNoFaces(const TMeshGL& mesh) { return mesh.CullingOff(); }
+
 void TMeshGL::Draw() {
   TMeshLook look = TMeshLook::Of(*this);
   if (!look.Drawn()) return;

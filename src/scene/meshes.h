@@ -83,10 +83,14 @@ class TMeshLook {
   bool Drawn() const { return drawn_; }
   bool Quads() const { return quads_; }
   bool Blends() const { return blend_; }
+  // Whether the mesh's faces are drawn from both sides (double-sided or by the view setting).
+  static bool CullsNoFaces(const TMeshGL& mesh);
   void Begin();
   void End() const;
   // The mesh's corners inside the caller's glBegin (GL_QUADS when Quads(), else GL_TRIANGLES).
   void EmitFaces(const TMeshGL& mesh) const;
+  // The corners alone: no normals, no colours (inside the caller's glBegin).
+  static void EmitBareFaces(const TMeshGL& mesh);
 
   friend bool operator==(const TMeshLook& a, const TMeshLook& b) { return a.Key() == b.Key(); }
   friend bool operator<(const TMeshLook& a, const TMeshLook& b) { return a.Key() < b.Key(); }

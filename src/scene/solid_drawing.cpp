@@ -50,6 +50,18 @@ void DrawMembersPlain(const TGroupGL& group, int depth) {
   }
 }
 
+// The same members into a batch (the group's plain list).
+void AddMembersPlain(const TGroupGL& group, TBatchedDrawing& batch, int depth) {
+  if (depth > 64) return;
+  for (TPickAbleObject* m : group.Members()) {
+    if (!Visible(*m) || m->Kind == okNode) continue;
+    if (const auto* nested = dynamic_cast<const TGroupGL*>(m))
+      AddMembersPlain(*nested, batch, depth + 1);
+    else
+      batch.Add(*m);
+  }
+}
+
 void DrawMembersHighlight(const TGroupGL& group, int depth) {
   if (depth > 64) return;
   for (TPickAbleObject* m : group.Members()) {
@@ -68,7 +80,7 @@ bool ContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 // ---- TSolidGL ----
 
 bool TSolidGL::BeginList() {
-  if (list_ == 0) list_ = glGenLists(1);
+  if (list_ == 0) list_ = glGenLists(2);
   if (list_ == 0) return false;
   glNewList(list_, GL_COMPILE);
   return true;
@@ -80,7 +92,7 @@ void TSolidGL::EndList() {
 }
 
 void TSolidGL::ReleaseList() {
-  if (list_ != 0 && ContextCurrent()) glDeleteLists(list_, 1);
+  if (list_ != 0 && ContextCurrent()) glDeleteLists(list_, 2);
   list_ = 0;
   listValid_ = false;
 }
@@ -191,6 +203,12 @@ void TGroupGL::RefreshList() {
   glDisable(GL_LIGHTING);
   glDisable(GL_POLYGON_OFFSET_FILL);
   EndList();
+  // The bare geometry for the pick pass, nested groups' members taken in.
+  TBatchedDrawing bare;
+  AddMembersPlain(*this, bare, 0);
+  glNewList(PlainList(), GL_COMPILE);
+  bare.DrawPlain();
+  glEndList();
 }
 
 void TGroupGL::CallList() {
@@ -225,10 +243,13 @@ void TProxyGL::Draw() {
 
 void TProxyGL::DrawPlain() {
   if (master_ == nullptr) return;
+  if (master_->Kind == okGroup) static_cast<TGroupGL&>(*master_).RefreshList();
   glPushMatrix();
   GlMultMatrix(Matrix);
   if (master_->Kind == okModel)
     master_->DrawPlain();
+  else if (master_->PlainList() != 0)
+    glCallList(master_->PlainList());
   else
     DrawMembersPlain(static_cast<const TGroupGL&>(*master_), 0);
   glPopMatrix();

@@ -59,12 +59,16 @@ class TSolidGL : public TPickAbleObject {
   // The compiled drawing (0 when none). Invalidated by a change; released before the view's
   // OpenGL context goes away.
   std::uint32_t DisplayList() const { return list_; }
+  // The list beside it with the bare geometry (no colours or state): what the pick pass draws
+  // for copies in their pick colour. Groups compile it with their drawing; 0 when none.
+  std::uint32_t PlainList() const { return list_ != 0 ? list_ + 1 : 0; }
   void InvalidateList() { listValid_ = false; }
   // Deletes the list on the current context.
   void ReleaseList();
 
  protected:
-  // Starts compiling the display list (made on first use); false when no list can be made.
+  // Starts compiling the display list (made on first use, with the plain list's name beside it);
+  // false when no list can be made.
   bool BeginList();
   void EndList();
   // Whether the list holds the current drawing.

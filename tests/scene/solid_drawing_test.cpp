@@ -1,5 +1,6 @@
 // Composites drawn off-screen: a copy of a group shows the members through the group's display
 // list at the copy's place, and billboards face the eye of every pass.
+#include <array>
 #include <cmath>
 
 #include "drawing_fixture.h"
@@ -106,7 +107,7 @@ TEST_F(SolidDrawingTest, ACopyShowsMembersOfDifferentLooksAsTheyAreAndSurvivesRe
   auto copy = TProxyGL::New();
   copy->SetMaster(g);
   copy->Matrix = Shift(0, 3.0f);  // 30 pixels up
-  solids.Add(std::move(copy));
+  auto* copyOfGroup = static_cast<TProxyGL*>(solids.Add(std::move(copy)));
 
   auto paint = [&] {
     ClearFrame();
@@ -132,6 +133,17 @@ TEST_F(SolidDrawingTest, ACopyShowsMembersOfDifferentLooksAsTheyAreAndSurvivesRe
   paint();
   expectCopyLikeMembers();
   ASSERT_NE(g->DisplayList(), 0u);
+
+  // The pick pass: the copy's bare geometry in one colour, at the copy's place only.
+  ClearFrame();
+  glColor3ub(10, 20, 30);
+  copyOfGroup->DrawPlain();
+  ReadFrame();
+  for (const auto& p : {std::array{6, 36}, std::array{18, 36}, std::array{30, 36},
+                        std::array{12, 44}, std::array{3, 48}})
+    EXPECT_TRUE(Is(p[0], p[1], TColourRGB{10, 20, 30})) << p[0] << "," << p[1];
+  EXPECT_FALSE(Lit(6, 6));
+  EXPECT_FALSE(Lit(18, 42));  // between the faces and the lines
 
   solids.ReleaseDisplayLists();
   EXPECT_EQ(g->DisplayList(), 0u);
