@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "geometry/vectors2d.h"
+#include "scene/meshes.h"
 #include "scene/nodes.h"
 #include "scene/solids.h"
 #include "view/camera.h"
@@ -216,16 +217,52 @@ void TSelectTable::DrawIds(const TCameraGL& camera) {
   };
   const std::size_t n = coded_;
 
-  // Faces first, pushed back so that lines and nodes lying on them win.
+  // Faces first, pushed back so that lines and nodes lying on them win. Consecutive meshes of
+  // one corner count and culling share a primitive, each in its own colour: one state change
+  // and one glBegin per object made this pass several times slower than the paint itself.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 2.0f);
+  GLenum open = 0;   // the primitive under way, 0 when none
+  int culling = -1;  // the culling set: -1 unknown, 0 on, 1 off
+  const auto close = [&] {
+    if (open != 0) glEnd();
+    open = 0;
+  };
   for (std::size_t i = 0; i < n; ++i) {
     TPickAbleObject& o = *objects_[i];
     const std::uint8_t k = KindCode(o.Kind);
     if (!IsMeshKind(k) && !IsCompositeKind(k)) continue;
+    const auto* mesh = dynamic_cast<const TMeshGL*>(&o);
+    if (mesh == nullptr) {
+      // Composites draw with culling off, and leave it off.
+      close();
+      glDisable(GL_CULL_FACE);
+      culling = 1;
+      colour(i);
+      DrawPlainObject(o);
+      continue;
+    }
+    const int off = TMeshLook::CullsNoFaces(*mesh) ? 1 : 0;
+    const GLenum mode = mesh->FaceCorners() == 4 ? GL_QUADS : GL_TRIANGLES;
+    if (off != culling || mode != open) {
+      close();
+      if (off != culling) {
+        if (off == 1) {
+          glDisable(GL_CULL_FACE);
+        } else {
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_BACK);
+        }
+        culling = off;
+      }
+      glBegin(mode);
+      open = mode;
+    }
     colour(i);
-    DrawPlainObject(o);
+    TMeshLook::EmitBareFaces(*mesh);
   }
+  close();
+  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   // Lines without depth writes, each with its own stipple so that overlapping lines interleave:

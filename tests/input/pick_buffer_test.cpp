@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "pick_fixture.h"
+#include "scene/meshes.h"
+#include "scene/sweeps.h"
 
 namespace tessane {
 namespace {
@@ -163,6 +165,34 @@ TEST_F(SelectTableTest, NodeOnFaceWinsAndTheFaceIsFoundAround) {
   table.ObjectsInSquare(81, 71, 7, list);
   EXPECT_TRUE(Holds(list, n));
   EXPECT_TRUE(Holds(list, face));
+}
+
+// Real faces share primitives in the ID pass, each in its own code: a double-sided and a
+// single-sided region (culling switched between them), a sweep (quads; its profile hangs from the
+// path's side) and a region after it are each found at their own place.
+TEST_F(SelectTableTest, RegionsAndSweepsSharingAPassKeepTheirOwnCodes) {
+  auto square = [&](int x0, int y0, int x1, int y1) {
+    return meshes.MakeRegionFromLine(*AddLine(
+        {NodeAtPixel(x0, y1), NodeAtPixel(x1, y1), NodeAtPixel(x1, y0), NodeAtPixel(x0, y0)},
+        okClosedLine));
+  };
+  TContourGL* twoSided = square(10, 10, 40, 40);
+  TContourGL* up = square(50, 10, 80, 40);
+  ASSERT_NE(twoSided, nullptr);
+  ASSERT_NE(up, nullptr);
+  up->SetDoubleSided(false);
+  TLineGL* path = LineBetween(10, 100, 120, 100);
+  TLineGL* profile = AddLine({NodeAtPixel(10, 90), NodeAtPixel(10, 110)});
+  auto* strip = static_cast<TLoftGL*>(meshes.Add(BuildSweep(*path, *profile)));
+  ASSERT_GT(strip->FaceCount(), 0u);
+  strip->SetDoubleSided(true);
+  TContourGL* last = square(140, 10, 170, 40);
+  ASSERT_NE(last, nullptr);
+  BuildTable();
+  EXPECT_EQ(table.PickSquare(25, 25, 1), twoSided);
+  EXPECT_EQ(table.PickSquare(65, 25, 1), up);
+  EXPECT_EQ(table.PickSquare(60, 110, 1), strip);
+  EXPECT_EQ(table.PickSquare(155, 25, 1), last);
 }
 
 TEST_F(SelectTableTest, HiddenObjectsAndHiddenCollectionsAreNotDrawn) {
