@@ -174,16 +174,59 @@ bool TCircleGL::DeformationMatrix(const TM44f& drag, TM44f& deformation) const {
 }
 
 void TLinesGL::Draw() {
-  if (Shown()) {
-    glDisable(GL_LIGHTING);
-    ForEach([](TPickAbleObject& o) {
-      if (o.IsPlain()) o.Draw();
-      o.ChangeFlags = 0;
-    });
-    glDisable(GL_LINE_STIPPLE);
+  if (!Shown()) {
+    ForEach([](TPickAbleObject& o) { o.ChangeFlags = 0; });
     return;
   }
-  ForEach([](TPickAbleObject& o) { o.ChangeFlags = 0; });
+  glDisable(GL_LIGHTING);
+  // Consecutive lines of one style share the state, and solid ones one GL_LINES primitive (a
+  // state change and a strip per line cost more than their few segments); stippled lines keep
+  // their own strips so that the pattern runs on along each.
+  bool styled = false, open = false;
+  TLineStyle current{};
+  const auto close = [&] {
+    if (open) glEnd();
+    open = false;
+  };
+  ForEach([&](TPickAbleObject& o) {
+    if (o.IsPlain()) {
+      const auto* line = dynamic_cast<const TLineGL*>(&o);
+      if (line == nullptr) {
+        close();
+        styled = false;
+        o.Draw();
+      } else if (line->Nodes().size() >= 2) {
+        const TLineStyle style = line->Style();
+        const bool solid = style.StylePattern == -1 || style.StylePattern == 0;
+        if (!styled || !(style == current)) {
+          close();
+          ApplyStipple(style.StylePattern, style.StyleScale);
+          glLineWidth(style.Width);
+          glColor3ub(style.Colour.r, style.Colour.g, style.Colour.b);
+          current = style;
+          styled = true;
+        }
+        if (solid) {
+          if (!open) glBegin(GL_LINES);
+          open = true;
+          const TVertexList& nodes = line->Nodes();
+          for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            Vertex(nodes[i]->Position());
+            Vertex(nodes[i + 1]->Position());
+          }
+          if (line->IsClosedKind()) {
+            Vertex(nodes.back()->Position());
+            Vertex(nodes.front()->Position());
+          }
+        } else {
+          Strip(line->Nodes(), line->IsClosedKind());
+        }
+      }
+    }
+    o.ChangeFlags = 0;
+  });
+  close();
+  glDisable(GL_LINE_STIPPLE);
 }
 
 }  // namespace tessane

@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "scene/collections.h"
 #include "scene/meshes.h"
@@ -200,6 +201,41 @@ void DrawBlock(const TMeshsGL& meshes, std::size_t from, std::size_t to, Visit&&
   for (std::size_t i = from; i < to && i < meshes.Count(); ++i) visit(*meshes.Items(i));
 }
 
+// The block's shown meshes, consecutive meshes of one look between one Begin and End and in one
+// primitive (a state change and a glBegin per region cost more than their few triangles); every
+// mesh's ChangeFlags become 0.
+void DrawLooks(const TMeshsGL& meshes, std::size_t from, std::size_t to) {
+  std::optional<TMeshLook> current;
+  const auto finish = [&] {
+    if (!current) return;
+    glEnd();
+    current->End();
+    current.reset();
+  };
+  for (std::size_t i = from; i < to && i < meshes.Count(); ++i) {
+    TPickAbleObject& o = *meshes.Items(i);
+    if (o.IsPlain()) {
+      if (const auto* mesh = dynamic_cast<const TMeshGL*>(&o)) {
+        const TMeshLook look = TMeshLook::Of(*mesh);
+        if (look.Drawn()) {
+          if (!current || !(*current == look)) {
+            finish();
+            current = look;
+            current->Begin();
+            glBegin(look.Quads() ? GL_QUADS : GL_TRIANGLES);
+          }
+          current->EmitFaces(*mesh);
+        }
+      } else {
+        finish();
+        o.Draw();
+      }
+    }
+    o.ChangeFlags = 0;
+  }
+  finish();
+}
+
 void BeginMeshState() {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
@@ -216,10 +252,7 @@ void TMeshsGL::DrawOpaque() {
     return;
   }
   BeginMeshState();
-  DrawBlock(*this, 0, OpaqueCount(), [](TPickAbleObject& o) {
-    if (o.IsPlain()) o.Draw();
-    o.ChangeFlags = 0;
-  });
+  DrawLooks(*this, 0, OpaqueCount());
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -230,10 +263,7 @@ void TMeshsGL::DrawTransparent() {
   }
   BeginMeshState();
   glDepthMask(GL_FALSE);
-  DrawBlock(*this, OpaqueCount(), Count(), [](TPickAbleObject& o) {
-    if (o.IsPlain()) o.Draw();
-    o.ChangeFlags = 0;
-  });
+  DrawLooks(*this, OpaqueCount(), Count());
   glDepthMask(GL_TRUE);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
