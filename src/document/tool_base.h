@@ -46,6 +46,17 @@ struct TInputEvent {
   std::string Text;           // value-box text
 };
 
+// A left-button press at (x, y): what an Enter in the value box stands for in tools that take
+// it as a click where the pointer is.
+inline TInputEvent LeftPressAt(std::int32_t x, std::int32_t y) {
+  TInputEvent click;
+  click.Kind = TEventKind::Press;
+  click.Shift = kLeftButton;
+  click.X = x;
+  click.Y = y;
+  return click;
+}
+
 class TBaseTool : public TEditAbleObject {
  public:
   explicit TBaseTool(TRootGL& root) : Root(root) {}

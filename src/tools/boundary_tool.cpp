@@ -104,12 +104,7 @@ void TBoundaryTool::ValueText(const std::string& text) {
     FinishFence();
     return;
   }
-  TInputEvent click;
-  click.Kind = TEventKind::Press;
-  click.Shift = kLeftButton;
-  click.X = pointerX_;
-  click.Y = pointerY_;
-  Click(click);
+  Click(LeftPressAt(pointerX_, pointerY_));
 }
 
 void TBoundaryTool::MouseMove(int x, int y) {

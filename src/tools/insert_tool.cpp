@@ -260,12 +260,7 @@ void TDefineTool::MouseMove(int x, int y) {
 void TDefineTool::ValueText(const std::string& text) {
   (void)text;
   // Enter in the value box clicks where the pointer is.
-  TInputEvent click;
-  click.Kind = TEventKind::Press;
-  click.Shift = kLeftButton;
-  click.X = pointerX_;
-  click.Y = pointerY_;
-  Click(click);
+  Click(LeftPressAt(pointerX_, pointerY_));
 }
 
 void TDefineTool::SelectionNotify(TSelectNotify& args) {

@@ -206,17 +206,6 @@ class CompositeWindowTest : public TWindowFixture {
             std::lround(box.max.x * 1000), std::lround(box.max.y * 1000)};
   }
 
-  void Repaint() {
-    Root().MarkRedraw(rfScene);
-    view_->update();
-    Settle(300);
-  }
-  void Shot(const char* name) {
-    Repaint();
-    if (const char* dir = std::getenv("TESSANE_SCREENSHOT_DIR"))
-      view_->grabFramebuffer().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') +
-                                    QString::fromLatin1(name));
-  }
   // An oblique parallel view from the south-west of the ground round `centre` (pictures only).
   void Oblique(const TV3f& centre, float scale) {
     TCameraGL& camera = Root().Camera();

@@ -21,17 +21,6 @@ namespace {
 
 class TrimWindowTest : public TWindowFixture {
  protected:
-  void Repaint() {
-    Root().MarkRedraw(rfScene);
-    view_->update();
-    Settle(300);
-  }
-  void Shot(const char* name) {
-    Repaint();
-    if (const char* dir = std::getenv("TESSANE_SCREENSHOT_DIR"))
-      view_->grabFramebuffer().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') +
-                                    QString::fromLatin1(name));
-  }
   void Undo() {
     QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier);
     Settle(200);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,19 @@ class TWindowFixture : public ::testing::Test {
     TLineGL* raw = Root().Lines().Add(std::move(line), Root().Nodes(), std::move(fresh));
     Root().CommitStep();
     return raw;
+  }
+  // A full repaint of the scene, waited for.
+  void Repaint() {
+    Root().MarkRedraw(rfScene);
+    view_->update();
+    Settle(300);
+  }
+  // With TESSANE_SCREENSHOT_DIR set, the view repainted and saved there under `name`.
+  void Shot(const char* name) {
+    Repaint();
+    if (const char* dir = std::getenv("TESSANE_SCREENSHOT_DIR"))
+      view_->grabFramebuffer().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') +
+                                    QString::fromLatin1(name));
   }
   // A drag with the left button, through the middle point.
   void Drag(const QPoint& from, const QPoint& to) {
