@@ -11,44 +11,31 @@
 #include <string>
 #include <vector>
 
-#include "document/document_fixture.h"
 #include "document/host_contract.h"
 #include "geometry/tolerance.h"
-#include "platform/timer.h"
 #include "scene/app_options.h"
 #include "scene/meshes.h"
+#include "tool_document_fixture.h"
 #include "tools/boolean_tool.h"
 #include "tools/circle_tool.h"
 #include "tools/line_tool.h"
 #include "tools/rect_tool.h"
 #include "tools/sketch_tool.h"
-#include "tools/tool_factory.h"
 
 namespace tessane {
 namespace {
 
 constexpr float kMetresPerPixel = 0.004f;
 
-class BooleanToolTest : public DocumentFixture {
+class BooleanToolTest : public ToolDocumentFixture {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
+    ToolDocumentFixture::SetUp();
     SetHostCallbacks({[](HostRequest, HostArgument) { return false; },
                       [this](HostMessage code) {
                         messages.push_back(code);
                         if (code == HostMessage::Notice) notices.push_back(HostText());
                       }});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-  }
-  void TearDown() override {
-    root->SetToolId(0);
-    root->RecreateTool();
-    PickTolerance = kInitialPickTolerance;
-    AppOptions() = TAppOptions{};
   }
 
   // The boolean tool with `a` picked as target A (it was selected when the tool started).

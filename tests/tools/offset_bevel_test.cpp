@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "document/document_fixture.h"
-#include "platform/timer.h"
 #include "scene/app_options.h"
 #include "scene/meshes.h"
+#include "tool_document_fixture.h"
 #include "tools/bevel_geometry.h"
 #include "tools/bevel_tool.h"
 #include "tools/offset_geometry.h"
 #include "tools/offset_tool.h"
-#include "tools/tool_factory.h"
 
 namespace tessane {
 namespace {
@@ -41,33 +39,20 @@ Points NodesOf(const TLineGL& line) {
   return Rounded(p);
 }
 
-class OffsetBevelTest : public DocumentFixture {
+class OffsetBevelTest : public ToolDocumentFixture {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
+    ToolDocumentFixture::SetUp();
     SetHostCallbacks({[](HostRequest, HostArgument) { return false; },
                       [this](HostMessage code) {
                         if (code == HostMessage::Notice) notices.push_back(HostText());
                       }});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-  }
-  void TearDown() override {
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
   }
   template <class T>
   T& StartTool(std::uint8_t id) {
-    root->SetToolId(id);
-    root->RecreateTool();
-    auto* tool = dynamic_cast<T*>(root->Tool());
-    EXPECT_NE(tool, nullptr);
+    T& tool = Use<T>(id);
     Commit();
-    return *tool;
+    return tool;
   }
   // The offset tool with `lines` selected and picked on `ref` at its segment ending at node k.
   TOutLineTool& OffsetTool(const std::vector<TLineGL*>& lines, TLineGL& ref, std::size_t k,

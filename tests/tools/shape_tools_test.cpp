@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document_fixture.h"
 #include "document/host_contract.h"
-#include "platform/timer.h"
 #include "scene/app_options.h"
+#include "tool_document_fixture.h"
 #include "tools/circle_tool.h"
 #include "tools/rect_tool.h"
-#include "tools/tool_factory.h"
 
 namespace tessane {
 namespace {
@@ -30,34 +28,15 @@ constexpr int kRectHeight = 7;
 constexpr int kCircleSegments = 6;
 constexpr int kCircleRadius = 7;
 
-class ShapeToolsTest : public DocumentFixture {
+class ShapeToolsTest : public ToolDocumentFixture {
  protected:
   void SetUp() override {
-    SetTimerFactory({});
+    ToolDocumentFixture::SetUp();
     SetHostCallbacks({[](HostRequest, HostArgument) { return false; },
                       [this](HostMessage code) {
                         messages.push_back(code);
                         if (code == HostMessage::Notice) notices.push_back(HostText());
                       }});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-  }
-  void TearDown() override {
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
-
-  template <class T>
-  T& Use(std::uint8_t id) {
-    root->SetToolId(id);
-    root->RecreateTool();
-    auto* tool = dynamic_cast<T*>(root->Tool());
-    EXPECT_NE(tool, nullptr);
-    return *tool;
   }
 
   static int Px(float wx) { return int(std::lround(500.0f + wx / kMetresPerPixel)); }

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document_fixture.h"
 #include "document/host_contract.h"
-#include "platform/timer.h"
 #include "scene/app_options.h"
 #include "scene/meshes.h"
+#include "tool_document_fixture.h"
 #include "tools/extend_tool.h"
-#include "tools/tool_factory.h"
 #include "tools/trim_tool.h"
 
 namespace tessane {
@@ -25,32 +23,16 @@ constexpr float kMetresPerPixel = 0.004f;
 
 using Points = std::vector<TV3f>;
 
-class TrimExtendTest : public DocumentFixture {
+class TrimExtendTest : public ToolDocumentFixture {
  protected:
-  void SetUp() override {
-    SetTimerFactory({});
-    root->Camera().SetViewportWidth(1000);
-    root->Camera().SetViewportHeight(800);
-    root->Camera().SetupProjection(96.0);
-    AppOptions() = TAppOptions{};
-    InstallToolFactory(*root);
-  }
-  void TearDown() override {
-    root->SetToolId(0);
-    root->RecreateTool();
-    AppOptions() = TAppOptions{};
-  }
   template <class T>
   T& StartTool(std::uint8_t id, TPickAbleObject* boundary) {
-    root->SetToolId(id);
-    root->RecreateTool();
-    auto* tool = dynamic_cast<T*>(root->Tool());
-    EXPECT_NE(tool, nullptr);
+    T& tool = Use<T>(id);
     if (boundary != nullptr) {
-      EXPECT_TRUE(tool->SetBoundary(boundary));
+      EXPECT_TRUE(tool.SetBoundary(boundary));
     }
     Commit();
-    return *tool;
+    return tool;
   }
   static double Px(float wx) { return 500.0 + double(wx) / kMetresPerPixel; }
   static double Py(float wy) { return 400.0 - double(wy) / kMetresPerPixel; }
