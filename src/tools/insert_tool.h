@@ -58,7 +58,6 @@ class TDefineTool : public TCaptureAbleTool {
   bool SkipOnce = false;
 
  private:
-  std::string hotName_;
   int pointerX_ = 0, pointerY_ = 0;
 };
 
